@@ -1,0 +1,166 @@
+// Backup of a 200 MB subject database through the backup window, against `cp` of the same
+// file in the same run. Our copy ends with the bytes on the disk, so `cp` is measured both
+// alone and followed by `sync` of its copy. While the copy runs a 1 ms timer records the
+// longest gap between two processed events.
+#include "benchsupport.h"
+#include "ui/backup/frmbackup.h"
+#include "ui/kit/navigator.h"
+#include "ui/kit/services.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// Says Yes to the overwrite question and swallows the messages, counting failures.
+class BenchDialogs : public hov::Dialogs {
+public:
+    QString lastMessage;
+    void notice(QWidget*, const QString&) override {}
+    void message(QWidget*, const QString&, const QString& text, Icon) override {
+        lastMessage = text;
+    }
+    void error(QWidget*, const QString&, const QString& text, const QString&, Icon) override {
+        lastMessage = text;
+    }
+    bool askYesNo(QWidget*, const QString&, const QString&, Icon) override { return true; }
+    QString input(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString openFileName(QWidget*, const QString&, const QString&) override { return {}; }
+    QString saveFileName(QWidget*, const QString&, const QString&) override { return {}; }
+};
+
+constexpr qint64 kBytes = 200LL * 1024 * 1024;
+constexpr double kTargetRatio = 0.8; // of cp's throughput
+constexpr double kTargetGapMs = 50;
+constexpr int kRounds = 5;
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+bool run(const QString& program, const QStringList& arguments) {
+    return QProcess::execute(program, arguments) == 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir runtime;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtime.isValid()) {
+        QFile::setPermissions(runtime.path(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    }
+    QApplication app(argc, argv);
+    QTextStream out(stdout);
+
+    // The folder and everything in it go when the bench ends.
+    QTemporaryDir dir;
+    if (!dir.isValid()) {
+        QTextStream(stderr) << "bench_backup: no temporary folder" << Qt::endl;
+        return 1;
+    }
+    const hov::AppFolder folder(dir.path());
+    {
+        QFile db(folder.subjectDatabase());
+        if (!db.open(QIODevice::WriteOnly))
+            return 1;
+        QByteArray block(1024 * 1024, Qt::Uninitialized);
+        QRandomGenerator generator(480);
+        for (qint64 written = 0; written < kBytes; written += block.size()) {
+            generator.fillRange(reinterpret_cast<quint32*>(block.data()),
+                                block.size() / static_cast<qsizetype>(sizeof(quint32)));
+            db.write(block);
+        }
+    }
+    run(QStringLiteral("sync"), {});
+
+    BenchDialogs dialogs;
+    hov::ScopedServices services(&dialogs);
+    hov::nav::setEndProgramHandler([] {});
+    auto* window = new hov::Frmbackup(folder);
+    window->show();
+    QApplication::processEvents();
+
+    const QString ours = dir.filePath(QStringLiteral("ours.mdbB"));
+    const QString theirs = dir.filePath(QStringLiteral("cp.mdbB"));
+    std::vector<double> oursMs, cpMs, cpSyncMs, gaps;
+    for (int round = 0; round < kRounds; ++round) {
+        QFile::remove(theirs);
+        QElapsedTimer t;
+        t.start();
+        run(QStringLiteral("cp"), {folder.subjectDatabase(), theirs});
+        cpMs.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+        run(QStringLiteral("sync"), {theirs});
+        cpSyncMs.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+        QFile::remove(theirs);
+        run(QStringLiteral("sync"), {});
+
+        QFile::remove(ours);
+        window->Text1->setText(ours);
+        dialogs.lastMessage.clear();
+        QElapsedTimer since;
+        qint64 lastEvent = 0;
+        qint64 longestGap = 0;
+        QTimer probe;
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            const qint64 now = since.nsecsElapsed();
+            longestGap = std::max(longestGap, now - lastEvent);
+            lastEvent = now;
+        });
+        probe.start(1);
+        since.start();
+        window->VisualButtonEx2->click();
+        const qint64 elapsed = since.nsecsElapsed();
+        longestGap = std::max(longestGap, elapsed - lastEvent);
+        probe.stop();
+        if (dialogs.lastMessage != QStringLiteral("نسخه پشتيبان تهيه گرديد") ||
+            QFileInfo(ours).size() != kBytes) {
+            QTextStream(stderr) << "bench_backup: the backup failed: " << dialogs.lastMessage
+                                << Qt::endl;
+            return 1;
+        }
+        oursMs.push_back(static_cast<double>(elapsed) / 1e6);
+        gaps.push_back(static_cast<double>(longestGap) / 1e6);
+        QFile::remove(ours);
+        run(QStringLiteral("sync"), {});
+    }
+    delete window;
+    hov::nav::setEndProgramHandler({});
+
+    const double megabytes = static_cast<double>(kBytes) / (1024.0 * 1024.0);
+    const double oursRate = megabytes / (median(oursMs) / 1000.0);
+    const double cpRate = megabytes / (median(cpMs) / 1000.0);
+    const double cpSyncRate = megabytes / (median(cpSyncMs) / 1000.0);
+    const double gap = *std::max_element(gaps.begin(), gaps.end());
+    // Like for like: a backup is only reported once its bytes are on the disk, so the
+    // target is held against cp followed by sync of its copy. Plain cp, which leaves the
+    // bytes in the system's cache, is printed beside it.
+    const bool rateOk = oursRate >= kTargetRatio * cpSyncRate;
+    const bool gapOk = gap <= kTargetGapMs;
+    out << "bench_backup: 200 MB backup " << QString::number(oursRate / cpSyncRate, 'f', 2)
+        << "x of the throughput of cp followed by sync (" << QString::number(oursRate, 'f', 0)
+        << " MB/s vs " << QString::number(cpSyncRate, 'f', 0) << " MB/s), target >= "
+        << kTargetRatio << "x " << (rateOk ? "OK" : "MISSED") << Qt::endl;
+    out << "bench_backup: " << QString::number(oursRate / cpRate, 'f', 2)
+        << "x of plain cp (" << QString::number(cpRate, 'f', 0)
+        << " MB/s, its copy still in the system's cache when it ends)" << Qt::endl;
+    out << "bench_backup: longest gap between processed events during the copy "
+        << QString::number(gap, 'f', 1) << " ms, target <= " << kTargetGapMs << " ms "
+        << (gapOk ? "OK" : "MISSED") << Qt::endl;
+    return rateOk && gapOk ? 0 : 1;
+}
