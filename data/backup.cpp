@@ -426,73 +426,6 @@ CopyResult vacuumInto(const QString& database, const QString& copy, const QStrin
     return copyFailure(database, place, db);
 }
 
-// The copy as the database's own bytes, taken in one read transaction of a connection of
-// this thread's own: while it is open no other program can commit, and a journal that a
-// writer killed midway left has been played back, so the bytes are one consistent state of
-// the database, page for page. They are read through SQLite's own handle of the file: a
-// second handle of ours would, once closed, end every lock this process holds on it.
-// A file in WAL mode keeps committed pages beside it; its copy is left to VACUUM INTO
-// (nullopt).
-std::optional<CopyResult> copyPages(const QString& database, QFileDevice& out, const QString& place) {
-    Connection db(database, busyOption());
-    sqlite3* handle = sqliteHandle(db.database());
-    if (!db.isOpen() || !handle || !db.exec(QStringLiteral("BEGIN")))
-        return copyFailure(database, place, db);
-    // The first read takes the read lock (after a left journal is played back).
-    const std::optional<QVariant> pages = db.value(QStringLiteral("PRAGMA page_count"));
-    const std::optional<QVariant> pageSize = pages ? db.value(QStringLiteral("PRAGMA page_size")) : std::nullopt;
-    const std::optional<QVariant> mode = pageSize ? db.value(QStringLiteral("PRAGMA journal_mode")) : std::nullopt;
-    if (!mode)
-        return copyFailure(database, place, db);
-    if (mode->toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
-        return std::nullopt;
-
-    sqlite3_file* file = nullptr;
-    if (sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
-        !file || !file->pMethods)
-        return failure(QStringLiteral("فايل %1 خوانده نشد").arg(isolatedPath(database)));
-    const qint64 total = pages->toLongLong() * pageSize->toLongLong();
-    // Where SQLite maps the file, the bytes go from the system's cache straight into the
-    // copy; elsewhere (a file larger than SQLite maps) they are read into a block first.
-    db.exec(QStringLiteral("PRAGMA mmap_size=%1").arg(total));
-    const sqlite3_io_methods* io = file->pMethods;
-    const bool mapped = io->iVersion >= 3 && io->xFetch && io->xUnfetch;
-    constexpr qint64 kBlock = 4 * 1024 * 1024;
-    QByteArray block;
-    for (qint64 done = 0; done < total;) {
-        const int want = static_cast<int>(qMin(kBlock, total - done));
-        void* view = nullptr;
-        if (mapped && io->xFetch(file, done, want, &view) != SQLITE_OK)
-            view = nullptr;
-        const char* bytes = static_cast<const char*>(view);
-        if (!bytes) {
-            if (block.isEmpty())
-                block.resize(static_cast<qsizetype>(kBlock));
-            const int read = io->xRead(file, block.data(), want, done);
-            if (read != SQLITE_OK)
-                return failure(QStringLiteral("خواندن فايل %1 کامل نشد").arg(isolatedPath(database)),
-                               QString::fromUtf8(sqlite3_errstr(read)));
-            bytes = block.constData();
-        }
-        errno = 0;
-        const qint64 written = out.write(bytes, want);
-        const int systemError = errno;
-        if (view)
-            io->xUnfetch(file, done, view);
-        if (written != want)
-            // Qt marks a full disk as a resource error; a file size limit shows only in errno.
-            return failure(writeFailure(place, out.error() == QFileDevice::ResourceError ? ENOSPC
-                                                                                        : systemError),
-                           out.errorString());
-        done += want;
-    }
-    if (!out.flush())
-        return failure(writeFailure(place, out.error() == QFileDevice::ResourceError ? ENOSPC : errno),
-                       out.errorString());
-    db.exec(QStringLiteral("COMMIT"));
-    return CopyResult::success();
-}
-
 #ifndef Q_OS_WIN
 // A copy still being made is marked so (a lock of the file, gone with the process that
 // holds it); leftover copies are the ones without it.
@@ -540,10 +473,7 @@ CopyResult backupDatabase(const AppFolder& folder, const QString& target,
             progress.waiting();
         };
     CopyResult result = runWhileWaiting(
-        [&] {
-            std::optional<CopyResult> copied = copyPages(database, out, place);
-            return copied ? *copied : vacuumInto(database, copy, place);
-        },
+        [&] { return vacuumInto(database, copy, place); },
         polled);
     if (!result.ok)
         return result;
