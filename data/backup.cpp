@@ -22,6 +22,8 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <chrono>
+#include <future>
 #include <optional>
 
 #ifndef Q_OS_WIN
@@ -398,6 +400,19 @@ CopyResult vacuumInto(const QString& database, const QString& copy, const QStrin
                    why.detail);
 }
 
+// Runs work on a helper thread and calls look every few milliseconds on this one until
+// the work is over, when the caller wants to hear how far it has come; otherwise simply
+// runs it.
+template <typename Work, typename Look>
+auto whileLooking(Work work, Look look, const CopyProgress& progress) -> decltype(work()) {
+    if (!progress.chunkCopied)
+        return work();
+    auto done = std::async(std::launch::async, std::move(work));
+    while (done.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
+        look();
+    return done.get();
+}
+
 #ifndef Q_OS_WIN
 // A copy still being made is marked so (a lock of the file, gone with the process that
 // holds it); leftover copies are the ones without it.
@@ -438,27 +453,22 @@ CopyResult backupDatabase(const AppFolder& folder, const QString& target,
             progress.chunkCopied(done, total);
         }
     };
-    CopyProgress polled;
-    if (progress.waiting)
-        polled.waiting = [&] {
-            report(QFileInfo(copy).size());
-            progress.waiting();
-        };
-    CopyResult result =
-        runWhileWaiting([&] { return vacuumInto(database, copy, place); }, polled);
+    // SQLite tells nothing while it copies: the size of its copy is looked at meanwhile.
+    CopyResult result = whileLooking([&] { return vacuumInto(database, copy, place); },
+                                     [&] { report(QFileInfo(copy).size()); }, progress);
     if (!result.ok)
         return result;
-    if (const CopyResult synced = syncTemporary(out, polled); !synced.ok)
+    if (const CopyResult synced = syncTemporary(out); !synced.ok)
         return synced;
     // Said to be made only once it reads back whole.
-    result = runWhileWaiting([&] { return checkSubjectDatabase(copy); }, polled);
+    result = checkSubjectDatabase(copy);
     if (!result.ok)
         return failure(QStringLiteral("نسخه پشتيبان درست ساخته نشد") + QLatin1Char('\n') +
                            result.error,
                        result.detail);
     report(total);
 
-    return putInPlace(out, target, polled);
+    return putInPlace(out, target);
 }
 
 QString safetyCopyPath(const AppFolder& folder, const QDateTime& now) {
@@ -474,9 +484,7 @@ QString safetyCopyPath(const AppFolder& folder, const QDateTime& now) {
 RestoreResult restoreDatabase(const AppFolder& folder, const QString& source, const QDateTime& now,
                               const CopyProgress& progress) {
     RestoreResult result;
-    static_cast<CopyResult&>(result) = runReporting(
-        [&](const CopyProgress& p) { return restoreFrom(folder, source, now, p, result.safetyCopy); },
-        progress);
+    static_cast<CopyResult&>(result) = restoreFrom(folder, source, now, progress, result.safetyCopy);
     if (!result.ok) {
         // A safety copy made for a replace that then failed stays: it is HOVDB.mdb as it
         // still is, harmless, and the operator was told nothing changed.

@@ -176,8 +176,7 @@ CopyResult copyFileSafely(QFile& in, const QString& target, const CopyProgress& 
         return opened;
     QTemporaryFile& out = *temporary;
 
-    // The copy goes chunk by chunk: the caller hears of every chunk and a window lets its
-    // events run in between. The disk is read and written a block of whole chunks at a
+    // The copy goes chunk by chunk and the caller hears of every chunk. The disk is read and written a block of whole chunks at a
     // time, which spares most of the system calls that chunk-sized reads and writes cost.
     if (!in.seek(0))
         return failure(QStringLiteral("فايل %1 خوانده نشد").arg(isolatedPath(source)), in.errorString());
@@ -217,7 +216,7 @@ CopyResult copyFileSafely(QFile& in, const QString& target, const CopyProgress& 
     errno = 0;
     if (!out.flush())
         return writeFailed(errno);
-    if (const CopyResult synced = syncTemporary(out, progress); !synced.ok)
+    if (const CopyResult synced = syncTemporary(out); !synced.ok)
         return synced;
 
     if (beforeReplace) {
@@ -226,25 +225,19 @@ CopyResult copyFileSafely(QFile& in, const QString& target, const CopyProgress& 
             return checked;
     }
 
-    return putInPlace(out, target, progress);
+    return putInPlace(out, target);
 }
 
-CopyResult syncTemporary(QTemporaryFile& out, const CopyProgress& progress) {
-    const int fd = out.handle();
-    int syncError = 0;
-    if (!runWhileWaiting(
-            [fd, &syncError] {
-                const bool ok = syncToDisk(fd);
-                syncError = ok ? 0 : errno;
-                return ok;
-            },
-            progress))
+CopyResult syncTemporary(QTemporaryFile& out) {
+    if (!syncToDisk(out.handle())) {
+        const int syncError = errno;
         return failure(writeFailure(QFileInfo(out.fileTemplate()).absolutePath(), syncError),
                        qt_error_string(syncError));
+    }
     return CopyResult::success();
 }
 
-CopyResult putInPlace(QTemporaryFile& out, const QString& target, const CopyProgress& progress) {
+CopyResult putInPlace(QTemporaryFile& out, const QString& target) {
     std::error_code ec;
     // Only now does an unnamed copy get a name, the hidden one, for the moment of the rename.
     std::filesystem::rename(fsPath(out.fileName()), fsPath(target), ec);
@@ -258,7 +251,7 @@ CopyResult putInPlace(QTemporaryFile& out, const QString& target, const CopyProg
     out.close();
     // The copy is in place; a folder entry not yet on the disk is not worth a failure.
     const QString folder = QFileInfo(target).absolutePath();
-    runWhileWaiting([folder] { return syncFolder(folder); }, progress);
+    syncFolder(folder);
     return CopyResult::success();
 }
 
