@@ -4,6 +4,8 @@
 #include "data/jalali.h"
 
 #include "data/databasefile.h"
+#include "data/platform/durability.h"
+#include "data/platform/inusemark.h"
 #include "data/storefailure.h"
 
 #include <QAtomicInteger>
@@ -26,12 +28,6 @@
 #include <future>
 #include <optional>
 
-#ifndef Q_OS_WIN
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace hov {
 
@@ -390,8 +386,7 @@ CopyResult vacuumInto(const QString& database, const QString& copy, const QStrin
     const QSqlError error = db.isOpen() ? db.lastError() : db.openError();
     const StoreFailure why = storeFailure(database, error);
     const int systemError = db.systemError();
-    if (why.kind == StoreFailure::Kind::DiskFull || systemError == ENOSPC || systemError == EFBIG ||
-        systemError == EDQUOT)
+    if (why.kind == StoreFailure::Kind::DiskFull || isDiskFull(systemError))
         return failure(writeFailure(place, ENOSPC), why.detail);
     if (why.kind == StoreFailure::Kind::Locked || why.kind == StoreFailure::Kind::Missing ||
         why.kind == StoreFailure::Kind::NotADatabase)
@@ -413,14 +408,6 @@ auto whileLooking(Work work, Look look, const CopyProgress& progress) -> decltyp
     return done.get();
 }
 
-#ifndef Q_OS_WIN
-// A copy still being made is marked so (a lock of the file, gone with the process that
-// holds it); leftover copies are the ones without it.
-void markInUse(int fd) {
-    ::flock(fd, LOCK_EX | LOCK_NB);
-}
-#endif
-
 } // namespace
 
 CopyResult backupDatabase(const AppFolder& folder, const QString& target,
@@ -438,9 +425,8 @@ CopyResult backupDatabase(const AppFolder& folder, const QString& target,
         return opened;
     QTemporaryFile& out = *temporary;
     const QString copy = out.fileName();
-#ifndef Q_OS_WIN
+    // Marked while it is being made: a program starting meanwhile leaves it alone.
     markInUse(out.handle());
-#endif
 
     // How far the copy has come is the size it has reached against the database's.
     const qint64 total = from.size();
@@ -495,7 +481,6 @@ RestoreResult restoreDatabase(const AppFolder& folder, const QString& source, co
 
 QStringList removeLeftoverCopies(const AppFolder& folder) {
     QStringList removed;
-#ifndef Q_OS_WIN
     // ".<name>.XXXXXX" beside a database or a backup: the copies this program makes, and
     // the journal SQLite keeps beside one while writing it.
     static const QRegularExpression leftover(
@@ -510,21 +495,10 @@ QStringList removeLeftoverCopies(const AppFolder& folder) {
             if (match.capturedLength(3) > 0 && dir.exists(match.captured(1)))
                 continue;
             const QString path = dir.filePath(name);
-            const int fd = ::open(QFile::encodeName(path).constData(),
-                                  O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-            if (fd < 0)
-                continue;
-            struct stat st {};
-            // One still being made, by this program elsewhere, holds its mark.
-            if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-                ::flock(fd, LOCK_EX | LOCK_NB) == 0 && QFile::remove(path))
+            if (removeUnlessInUse(path))
                 removed << path;
-            ::close(fd);
         }
     }
-#else
-    Q_UNUSED(folder);
-#endif
     return removed;
 }
 

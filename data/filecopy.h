@@ -65,12 +65,6 @@ CopyResult copyFileSafely(const QString& source, const QString& target,
 CopyResult copyFileSafely(QFile& source, const QString& target, const CopyProgress& progress = {},
                           const BeforeReplace& beforeReplace = {});
 
-// The file's bytes on the disk, not only in the system's cache.
-bool syncToDisk(int fd);
-// The folder's own entries on the disk as well (a crash right after a rename must not
-// bring the old file back).
-bool syncFolder(const QString& folder);
-
 // A write failure's reason: that the disk is full when the system said so, otherwise that
 // writing into folder could not be finished.
 QString writeFailure(const QString& folder, int systemError);
