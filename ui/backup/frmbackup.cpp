@@ -226,9 +226,9 @@ void Frmbackup::makeBackup() {
 
 void Frmbackup::backupOver(const CopyResult& result) {
     setCopying(false);
-    if (!result.ok)
+    if (!result.ok) {
         copyFailed(result);
-    else {
+    } else {
         dialogs().message(this, kProgramTitle, kBackupDone);
         endProgram();
     }
