@@ -4,6 +4,8 @@
 #include "data/jalali.h"
 
 #include "data/databasefile.h"
+#include "data/platform/durability.h"
+#include "data/platform/inusemark.h"
 #include "data/storefailure.h"
 
 #include <QAtomicInteger>
@@ -22,15 +24,10 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <chrono>
 #include <future>
 #include <optional>
 
-#ifndef Q_OS_WIN
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace hov {
 
@@ -406,8 +403,7 @@ CopyResult copyFailure(const QString& database, const QString& place, const Conn
     const QSqlError error = db.isOpen() ? db.lastError() : db.openError();
     const StoreFailure why = storeFailure(database, error);
     const int systemError = db.systemError();
-    if (why.kind == StoreFailure::Kind::DiskFull || systemError == ENOSPC || systemError == EFBIG ||
-        systemError == EDQUOT)
+    if (why.kind == StoreFailure::Kind::DiskFull || isDiskFull(systemError))
         return failure(writeFailure(place, ENOSPC), why.detail);
     if (why.kind == StoreFailure::Kind::Locked || why.kind == StoreFailure::Kind::Missing ||
         why.kind == StoreFailure::Kind::NotADatabase)
@@ -426,13 +422,18 @@ CopyResult vacuumInto(const QString& database, const QString& copy, const QStrin
     return copyFailure(database, place, db);
 }
 
-#ifndef Q_OS_WIN
-// A copy still being made is marked so (a lock of the file, gone with the process that
-// holds it); leftover copies are the ones without it.
-void markInUse(int fd) {
-    ::flock(fd, LOCK_EX | LOCK_NB);
+// Runs work on a helper thread and calls look every few milliseconds on this one until
+// the work is over, when the caller wants to hear how far it has come; otherwise simply
+// runs it.
+template <typename Work, typename Look>
+auto whileLooking(Work work, Look look, const CopyProgress& progress) -> decltype(work()) {
+    if (!progress.chunkCopied)
+        return work();
+    auto done = std::async(std::launch::async, std::move(work));
+    while (done.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
+        look();
+    return done.get();
 }
-#endif
 
 } // namespace
 
@@ -451,9 +452,8 @@ CopyResult backupDatabase(const AppFolder& folder, const QString& target,
         return opened;
     QTemporaryFile& out = *temporary;
     const QString copy = out.fileName();
-#ifndef Q_OS_WIN
+    // Marked while it is being made: a program starting meanwhile leaves it alone.
     markInUse(out.handle());
-#endif
 
     // How far the copy has come is the size it has reached against the database's.
     const qint64 total = from.size();
@@ -466,38 +466,25 @@ CopyResult backupDatabase(const AppFolder& folder, const QString& target,
             progress.chunkCopied(done, total);
         }
     };
-    CopyProgress polled;
-    if (progress.waiting)
-        polled.waiting = [&] {
-            report(QFileInfo(copy).size());
-            progress.waiting();
-        };
-    CopyResult result = runWhileWaiting(
-        [&] { return vacuumInto(database, copy, place); },
-        polled);
+    // SQLite tells nothing while it copies: the size of its copy is looked at meanwhile.
+    CopyResult result = whileLooking([&] { return vacuumInto(database, copy, place); },
+                                     [&] { report(QFileInfo(copy).size()); }, progress);
     if (!result.ok)
         return result;
     // Said to be made only once it is on the disk and reads back whole. The check reads it
     // from the system's cache while its bytes go to the disk.
-    result = runWhileWaiting(
-        [&] {
-            std::future<CopyResult> checked = std::async(
-                std::launch::async, [&copy] { return checkFile(copy, Reading::Mapped); });
-            const CopyResult synced = syncTemporary(out, CopyProgress());
-            const CopyResult check = checked.get();
-            if (!synced.ok)
-                return synced;
-            if (!check.ok)
-                return failure(QStringLiteral("نسخه پشتيبان درست ساخته نشد") + QLatin1Char('\n') +
-                                   check.error,
-                               check.detail);
-            return check;
-        },
-        polled);
-    if (!result.ok)
-        return result;
+    std::future<CopyResult> checked =
+        std::async(std::launch::async, [&copy] { return checkFile(copy, Reading::Mapped); });
+    const CopyResult synced = syncTemporary(out);
+    const CopyResult check = checked.get();
+    if (!synced.ok)
+        return synced;
+    if (!check.ok)
+        return failure(QStringLiteral("نسخه پشتيبان درست ساخته نشد") + QLatin1Char('\n') +
+                           check.error,
+                       check.detail);
     report(total);
-    return putInPlace(out, target, polled);
+    return putInPlace(out, target);
 }
 
 QString safetyCopyPath(const AppFolder& folder, const QDateTime& now) {
@@ -513,9 +500,7 @@ QString safetyCopyPath(const AppFolder& folder, const QDateTime& now) {
 RestoreResult restoreDatabase(const AppFolder& folder, const QString& source, const QDateTime& now,
                               const CopyProgress& progress) {
     RestoreResult result;
-    static_cast<CopyResult&>(result) = runReporting(
-        [&](const CopyProgress& p) { return restoreFrom(folder, source, now, p, result.safetyCopy); },
-        progress);
+    static_cast<CopyResult&>(result) = restoreFrom(folder, source, now, progress, result.safetyCopy);
     if (!result.ok) {
         // A safety copy made for a replace that then failed stays: it is HOVDB.mdb as it
         // still is, harmless, and the operator was told nothing changed.
@@ -526,7 +511,6 @@ RestoreResult restoreDatabase(const AppFolder& folder, const QString& source, co
 
 QStringList removeLeftoverCopies(const AppFolder& folder) {
     QStringList removed;
-#ifndef Q_OS_WIN
     // ".<name>.XXXXXX" beside a database or a backup: the copies this program makes, and
     // the journal SQLite keeps beside one while writing it.
     static const QRegularExpression leftover(
@@ -541,21 +525,10 @@ QStringList removeLeftoverCopies(const AppFolder& folder) {
             if (match.capturedLength(3) > 0 && dir.exists(match.captured(1)))
                 continue;
             const QString path = dir.filePath(name);
-            const int fd = ::open(QFile::encodeName(path).constData(),
-                                  O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-            if (fd < 0)
-                continue;
-            struct stat st {};
-            // One still being made, by this program elsewhere, holds its mark.
-            if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-                ::flock(fd, LOCK_EX | LOCK_NB) == 0 && QFile::remove(path))
+            if (removeUnlessInUse(path))
                 removed << path;
-            ::close(fd);
         }
     }
-#else
-    Q_UNUSED(folder);
-#endif
     return removed;
 }
 

@@ -195,7 +195,7 @@ void TestFileCopy::failureLeavesTheTargetAsItWas() {
             }
         };
     }
-    const CopyResult r = copyFileSafely(source, target, CopyProgress{step, {}});
+    const CopyResult r = copyFileSafely(source, target, CopyProgress{step});
     limit.reset();
     QVERIFY(!r.ok);
     QVERIFY2(r.error.contains(reason), qPrintable(r.error));
@@ -572,7 +572,7 @@ void TestFileCopy::copiesHaveNoNameUntilTheyAreInPlace() {
     QStringList removedMeanwhile;
     int polls = 0;
     CopyProgress progress;
-    progress.waiting = [&] {
+    progress.chunkCopied = [&](qint64, qint64) {
         ++polls;
         removedMeanwhile << removeLeftoverCopies(folder);
     };
@@ -583,7 +583,6 @@ void TestFileCopy::copiesHaveNoNameUntilTheyAreInPlace() {
 
     QStringList namedMeanwhile;
     int chunks = 0;
-    progress.waiting = {};
     progress.chunkCopied = [&](qint64, qint64) {
         ++chunks;
         namedMeanwhile << strayCopies(app.path());
