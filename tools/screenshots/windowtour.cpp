@@ -336,12 +336,13 @@ int walk(Tour& tour, const AppFolder& folder) {
     closeQuietly(test);
 
     auto* scoring = new FrmkLID(folder);
+    setProfileWindowSource(linkedWindow(linkedProfileWindow()));
     connectProfileWindow(scoring, folder);
     scoring->show();
     scoring->Command1->click();
     tour.visit(scoring, QStringLiteral("scoring"));
     scoring->Command3->click();
-    FrmNemudar* profile = openProfileWindow(scoring);
+    auto* profile = qobject_cast<FrmNemudar*>(openProfileWindow(scoring));
     if (!profile)
         qFatal("no profile window");
     tour.visit(profile, QStringLiteral("profile"));
