@@ -79,6 +79,11 @@ public:
         log(caption, text);
         return Unsaved::Discard;
     }
+    int askChoice(QWidget*, const QString& caption, const QString& text, const QStringList&, int, int escape,
+                  Icon) override {
+        log(caption, text);
+        return escape;
+    }
     QString input(QWidget*, const QString&, const QString&, const QString&) override { return kCode; }
     QString openFileName(QWidget*, const QString&, const QString&) override { return QString(); }
     QString saveFileName(QWidget*, const QString&, const QString&) override { return QString(); }
