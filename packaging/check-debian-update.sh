@@ -32,7 +32,7 @@ as_user() { chroot --userspec="$user:$user" "$root" env HOME="/home/$user" XDG_R
 pids=()
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  rm -f "$root/usr/local/bin/pkexec"
+  rm -f "$root/usr/local/bin/pkexec" "$root/usr/lib/hov480/update-server.txt"
   umount "$root/proc" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -64,7 +64,7 @@ chmod 0755 "$root/usr/local/bin/pkexec"
 rm -f "$root/tmp/pkexec-request"
 data="/home/$user/.local/share/HOV-480"
 (cd "$root$data" && sha256sum HOVDB.mdb Theme.adz) >"$evidence/data-before.txt"
-mkdir -p "$root/tmp/runtime-$user" && chown "$user:$user" "$root/tmp/runtime-$user" && chmod 0700 "$root/tmp/runtime-$user"
+in_root install -d -m 0700 -o "$user" -g "$user" "/tmp/runtime-$user"
 as_user Xvfb :116 -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 & pids+=($!)
 sleep 2
 as_user openbox >/dev/null 2>&1 & pids+=($!)
