@@ -22,6 +22,7 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <future>
 #include <optional>
 
 #ifndef Q_OS_WIN
@@ -113,6 +114,13 @@ public:
         ok = ok && q.exec();
         lastError_ = q.lastError();
         return ok;
+    }
+    // The first value of a statement that gives one; its error, if any, is kept as well.
+    std::optional<QVariant> value(const QString& sql) {
+        QSqlQuery q(database());
+        const bool ok = q.exec(sql) && q.next();
+        lastError_ = q.lastError();
+        return ok ? std::optional(q.value(0)) : std::nullopt;
     }
     const QSqlError& lastError() const { return lastError_; }
     // The system's error number behind SQLite's last failure (a full disk, say).
@@ -242,18 +250,33 @@ QString proposedBackupName(const QString& dottedJalaliDate, const QTime& time) {
            kBackupExtension;
 }
 
-CopyResult checkSubjectDatabase(const QString& path) {
+namespace {
+
+enum class Reading { Plain, Mapped };
+
+CopyResult checkFile(const QString& path, Reading reading) {
     QFile file;
     QByteArray header;
     if (const CopyResult opened = openCandidate(file, path, header); !opened.ok)
         return opened;
+    const qint64 size = file.size();
     file.close();
     const ReadOnlyName name = readOnlyName(path, header);
     Connection db(name.databaseName, name.options);
     if (!db.isOpen())
         return failure(QStringLiteral("فايل انتخاب شده باز نشد"), db.openError().text());
+    // Read from the system's cache in place rather than page by page into SQLite's:
+    // the check then takes a third of the time.
+    if (reading == Reading::Mapped)
+        db.exec(QStringLiteral("PRAGMA mmap_size=%1").arg(size));
     QSqlDatabase handle = db.database();
     return checkIn(handle);
+}
+
+} // namespace
+
+CopyResult checkSubjectDatabase(const QString& path) {
+    return checkFile(path, Reading::Plain);
 }
 
 namespace {
@@ -377,14 +400,9 @@ CopyResult restoreFrom(const AppFolder& folder, const QString& source, const QDa
     return copyFileSafely(in, database, partOf(progress, 0, total), holdAndKeep);
 }
 
-// The copy made by VACUUM INTO, through a connection of this thread's own: SQLite reads
-// the database under one read lock, so the copy is one consistent state of it even while
-// another program writes.
-CopyResult vacuumInto(const QString& database, const QString& copy, const QString& place) {
-    Connection db(database, busyOption());
-    bool ok = db.isOpen() && db.exec(QStringLiteral("VACUUM INTO ?"), {copy});
-    if (ok)
-        return CopyResult::success();
+// Why the copy failed, from SQLite's error on the connection that made it: the disk is
+// full, the file is busy, missing or no database, or the copy could not be written.
+CopyResult copyFailure(const QString& database, const QString& place, const Connection& db) {
     const QSqlError error = db.isOpen() ? db.lastError() : db.openError();
     const StoreFailure why = storeFailure(database, error);
     const int systemError = db.systemError();
@@ -396,6 +414,83 @@ CopyResult vacuumInto(const QString& database, const QString& copy, const QStrin
         return failure(describe(why), why.detail);
     return failure(QStringLiteral("نسخه پشتيبان در پوشه %1 ساخته نشد").arg(isolatedPath(place)),
                    why.detail);
+}
+
+// The copy made by VACUUM INTO, through a connection of this thread's own: SQLite reads
+// the database under one read lock, so the copy is one consistent state of it even while
+// another program writes.
+CopyResult vacuumInto(const QString& database, const QString& copy, const QString& place) {
+    Connection db(database, busyOption());
+    if (db.isOpen() && db.exec(QStringLiteral("VACUUM INTO ?"), {copy}))
+        return CopyResult::success();
+    return copyFailure(database, place, db);
+}
+
+// The copy as the database's own bytes, taken in one read transaction of a connection of
+// this thread's own: while it is open no other program can commit, and a journal that a
+// writer killed midway left has been played back, so the bytes are one consistent state of
+// the database, page for page. They are read through SQLite's own handle of the file: a
+// second handle of ours would, once closed, end every lock this process holds on it.
+// A file in WAL mode keeps committed pages beside it; its copy is left to VACUUM INTO
+// (nullopt).
+std::optional<CopyResult> copyPages(const QString& database, QFileDevice& out, const QString& place) {
+    Connection db(database, busyOption());
+    sqlite3* handle = sqliteHandle(db.database());
+    if (!db.isOpen() || !handle || !db.exec(QStringLiteral("BEGIN")))
+        return copyFailure(database, place, db);
+    // The first read takes the read lock (after a left journal is played back).
+    const std::optional<QVariant> pages = db.value(QStringLiteral("PRAGMA page_count"));
+    const std::optional<QVariant> pageSize = pages ? db.value(QStringLiteral("PRAGMA page_size")) : std::nullopt;
+    const std::optional<QVariant> mode = pageSize ? db.value(QStringLiteral("PRAGMA journal_mode")) : std::nullopt;
+    if (!mode)
+        return copyFailure(database, place, db);
+    if (mode->toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
+        return std::nullopt;
+
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
+        !file || !file->pMethods)
+        return failure(QStringLiteral("فايل %1 خوانده نشد").arg(isolatedPath(database)));
+    const qint64 total = pages->toLongLong() * pageSize->toLongLong();
+    // Where SQLite maps the file, the bytes go from the system's cache straight into the
+    // copy; elsewhere (a file larger than SQLite maps) they are read into a block first.
+    db.exec(QStringLiteral("PRAGMA mmap_size=%1").arg(total));
+    const sqlite3_io_methods* io = file->pMethods;
+    const bool mapped = io->iVersion >= 3 && io->xFetch && io->xUnfetch;
+    constexpr qint64 kBlock = 4 * 1024 * 1024;
+    QByteArray block;
+    for (qint64 done = 0; done < total;) {
+        const int want = static_cast<int>(qMin(kBlock, total - done));
+        void* view = nullptr;
+        if (mapped && io->xFetch(file, done, want, &view) != SQLITE_OK)
+            view = nullptr;
+        const char* bytes = static_cast<const char*>(view);
+        if (!bytes) {
+            if (block.isEmpty())
+                block.resize(static_cast<qsizetype>(kBlock));
+            const int read = io->xRead(file, block.data(), want, done);
+            if (read != SQLITE_OK)
+                return failure(QStringLiteral("خواندن فايل %1 کامل نشد").arg(isolatedPath(database)),
+                               QString::fromUtf8(sqlite3_errstr(read)));
+            bytes = block.constData();
+        }
+        errno = 0;
+        const qint64 written = out.write(bytes, want);
+        const int systemError = errno;
+        if (view)
+            io->xUnfetch(file, done, view);
+        if (written != want)
+            // Qt marks a full disk as a resource error; a file size limit shows only in errno.
+            return failure(writeFailure(place, out.error() == QFileDevice::ResourceError ? ENOSPC
+                                                                                        : systemError),
+                           out.errorString());
+        done += want;
+    }
+    if (!out.flush())
+        return failure(writeFailure(place, out.error() == QFileDevice::ResourceError ? ENOSPC : errno),
+                       out.errorString());
+    db.exec(QStringLiteral("COMMIT"));
+    return CopyResult::success();
 }
 
 #ifndef Q_OS_WIN
@@ -444,20 +539,34 @@ CopyResult backupDatabase(const AppFolder& folder, const QString& target,
             report(QFileInfo(copy).size());
             progress.waiting();
         };
-    CopyResult result =
-        runWhileWaiting([&] { return vacuumInto(database, copy, place); }, polled);
+    CopyResult result = runWhileWaiting(
+        [&] {
+            std::optional<CopyResult> copied = copyPages(database, out, place);
+            return copied ? *copied : vacuumInto(database, copy, place);
+        },
+        polled);
     if (!result.ok)
         return result;
-    if (const CopyResult synced = syncTemporary(out, polled); !synced.ok)
-        return synced;
-    // Said to be made only once it reads back whole.
-    result = runWhileWaiting([&] { return checkSubjectDatabase(copy); }, polled);
+    // Said to be made only once it is on the disk and reads back whole. The check reads it
+    // from the system's cache while its bytes go to the disk.
+    result = runWhileWaiting(
+        [&] {
+            std::future<CopyResult> checked = std::async(
+                std::launch::async, [&copy] { return checkFile(copy, Reading::Mapped); });
+            const CopyResult synced = syncTemporary(out, CopyProgress());
+            const CopyResult check = checked.get();
+            if (!synced.ok)
+                return synced;
+            if (!check.ok)
+                return failure(QStringLiteral("نسخه پشتيبان درست ساخته نشد") + QLatin1Char('\n') +
+                                   check.error,
+                               check.detail);
+            return check;
+        },
+        polled);
     if (!result.ok)
-        return failure(QStringLiteral("نسخه پشتيبان درست ساخته نشد") + QLatin1Char('\n') +
-                           result.error,
-                       result.detail);
+        return result;
     report(total);
-
     return putInPlace(out, target, polled);
 }
 
