@@ -89,6 +89,21 @@ hov::Dialogs::Unsaved ScriptedDialogs::askUnsaved(QWidget*, const QString& capti
     return unsaved_.dequeue();
 }
 
+int ScriptedDialogs::askChoice(QWidget*, const QString& caption, const QString& text,
+                               const QStringList& choices, int preset, int escape, Icon icon) {
+    lastIcon = icon;
+    Shown s{QStringLiteral("choice"), caption, text, {}};
+    s.choices = choices;
+    s.preset = preset;
+    s.escape = escape;
+    record(s);
+    if (choices_.isEmpty()) {
+        QTest::qFail(qPrintable(QStringLiteral("unscripted question: ") + text), __FILE__, __LINE__);
+        return escape;
+    }
+    return choices_.dequeue();
+}
+
 QString ScriptedDialogs::input(QWidget*, const QString& title, const QString& prompt,
                                const QString&) {
     record({QStringLiteral("input"), title, prompt, {}});

@@ -22,12 +22,19 @@ void hoverOver(QWidget* widget, QPoint pos = QPoint(3, 3));
 
 // One dialog as the program showed it.
 struct Shown {
-    QString kind; // "notice", "message", "yesno", "unsaved", "input", "open", "save"
+    Shown(QString kind_ = {}, QString caption_ = {}, QString text_ = {}, QString details_ = {}, bool defaultNo_ = false)
+        : kind(std::move(kind_)), caption(std::move(caption_)), text(std::move(text_)), details(std::move(details_)),
+          defaultNo(defaultNo_) {}
+    QString kind; // "notice", "message", "yesno", "unsaved", "choice", "input", "open", "save"
     QString caption;
     QString text;
     QString details; // the details section of an error box (Dialogs::error)
     // A Yes/No box whose Enter answers No.
     bool defaultNo = false;
+    // A box with buttons of its own (askChoice): their texts, and those Enter and Escape press.
+    QStringList choices;
+    int preset = -1;
+    int escape = -1;
 };
 
 // Dialogs for tests: answers come from queues, every dialog shown is recorded, and a
@@ -37,6 +44,8 @@ public:
     void queueInput(const QString& answer) { inputs_.enqueue(answer); }
     void queueYesNo(bool yes) { answers_.enqueue(yes); }
     void queueUnsaved(Unsaved answer) { unsaved_.enqueue(answer); }
+    // The index of the button pressed in the next askChoice box.
+    void queueChoice(int index) { choices_.enqueue(index); }
     void queueFile(const QString& path) { files_.enqueue(path); }
     // Runs while a notice or message is "open", e.g. to look at the window behind it.
     std::function<void(const Shown&)> onShow;
@@ -46,7 +55,8 @@ public:
     QStringList texts() const;
     void clear() { shown.clear(); }
     bool allAnswersUsed() const {
-        return inputs_.isEmpty() && answers_.isEmpty() && unsaved_.isEmpty() && files_.isEmpty();
+        return inputs_.isEmpty() && answers_.isEmpty() && unsaved_.isEmpty() && choices_.isEmpty() &&
+               files_.isEmpty();
     }
 
     void notice(QWidget* owner, const QString& text) override;
@@ -57,6 +67,8 @@ public:
     bool askYesNo(QWidget* owner, const QString& caption, const QString& text, Icon icon,
                   Default preset) override;
     Unsaved askUnsaved(QWidget* owner, const QString& caption, const QString& text) override;
+    int askChoice(QWidget* owner, const QString& caption, const QString& text, const QStringList& choices,
+                  int preset, int escape, Icon icon) override;
     QString input(QWidget* owner, const QString& title, const QString& prompt,
                   const QString& defaultText) override;
     QString openFileName(QWidget* owner, const QString& folder, const QString& filter) override;
@@ -69,6 +81,7 @@ private:
     QQueue<QString> inputs_;
     QQueue<bool> answers_;
     QQueue<Unsaved> unsaved_;
+    QQueue<int> choices_;
     QQueue<QString> files_;
 };
 

@@ -79,6 +79,11 @@ public:
         log(caption, text);
         return Unsaved::Discard;
     }
+    int askChoice(QWidget*, const QString& caption, const QString& text, const QStringList&, int, int escape,
+                  Icon) override {
+        log(caption, text);
+        return escape;
+    }
     QString input(QWidget*, const QString&, const QString&, const QString&) override { return kCode; }
     QString openFileName(QWidget*, const QString&, const QString&) override { return QString(); }
     QString saveFileName(QWidget*, const QString&, const QString&) override { return QString(); }
@@ -336,12 +341,13 @@ int walk(Tour& tour, const AppFolder& folder) {
     closeQuietly(test);
 
     auto* scoring = new FrmkLID(folder);
+    setProfileWindowSource(linkedWindow(linkedProfileWindow()));
     connectProfileWindow(scoring, folder);
     scoring->show();
     scoring->Command1->click();
     tour.visit(scoring, QStringLiteral("scoring"));
     scoring->Command3->click();
-    FrmNemudar* profile = openProfileWindow(scoring);
+    auto* profile = qobject_cast<FrmNemudar*>(openProfileWindow(scoring));
     if (!profile)
         qFatal("no profile window");
     tour.visit(profile, QStringLiteral("profile"));

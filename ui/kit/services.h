@@ -40,6 +40,12 @@ public:
     enum class Unsaved { Store, Discard, GoBack };
     // A box with "ذخیره", "ذخیره نشود" and "بازگشت"; Enter stores, Escape goes back.
     virtual Unsaved askUnsaved(QWidget* owner, const QString& caption, const QString& text) = 0;
+    // A question with buttons of its own, `choices` in reading order (the first on the right
+    // of a right-to-left box); the index of the one pressed. Enter presses `preset`; Escape,
+    // or closing the box, answers `escape`.
+    virtual int askChoice(QWidget* owner, const QString& caption, const QString& text,
+                          const QStringList& choices, int preset, int escape,
+                          Icon icon = Icon::Question) = 0;
     // Input box; a cancelled box returns an empty text.
     virtual QString input(QWidget* owner, const QString& title, const QString& prompt,
                           const QString& defaultText = QString()) = 0;
