@@ -45,6 +45,7 @@ public:
         return Unsaved::GoBack;
     }
     QString input(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    std::optional<QString> askSecret(QWidget*, const SecretQuestion&) override { return std::nullopt; }
     QString openFileName(QWidget*, const QString&, const QString&) override { return {}; }
     QString saveFileName(QWidget*, const QString&, const QString&) override { return {}; }
 };

@@ -32,6 +32,7 @@ public:
     QString input(QWidget*, const QString&, const QString&, const QString&) override {
         return code;
     }
+    std::optional<QString> askSecret(QWidget*, const SecretQuestion&) override { return std::nullopt; }
     QString openFileName(QWidget*, const QString&, const QString&) override { return {}; }
     QString saveFileName(QWidget*, const QString&, const QString&) override { return {}; }
 };

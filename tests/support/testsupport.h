@@ -9,6 +9,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace hovtest {
 
@@ -22,12 +23,15 @@ void hoverOver(QWidget* widget, QPoint pos = QPoint(3, 3));
 
 // One dialog as the program showed it.
 struct Shown {
-    QString kind; // "notice", "message", "yesno", "unsaved", "input", "open", "save"
+    QString kind; // "notice", "message", "yesno", "unsaved", "input", "secret", "open", "save"
     QString caption;
     QString text;
     QString details; // the details section of an error box (Dialogs::error)
     // A Yes/No box whose Enter answers No.
     bool defaultNo = false;
+    // A secret asked twice, and with the strength hint.
+    bool confirm = false;
+    bool strengthHint = false;
 };
 
 // Dialogs for tests: answers come from queues, every dialog shown is recorded, and a
@@ -38,6 +42,8 @@ public:
     void queueYesNo(bool yes) { answers_.enqueue(yes); }
     void queueUnsaved(Unsaved answer) { unsaved_.enqueue(answer); }
     void queueFile(const QString& path) { files_.enqueue(path); }
+    // A password or passphrase as the box returns it; nullopt is the box cancelled.
+    void queueSecret(const std::optional<QString>& secret) { secrets_.enqueue(secret); }
     // Runs while a notice or message is "open", e.g. to look at the window behind it.
     std::function<void(const Shown&)> onShow;
 
@@ -46,7 +52,8 @@ public:
     QStringList texts() const;
     void clear() { shown.clear(); }
     bool allAnswersUsed() const {
-        return inputs_.isEmpty() && answers_.isEmpty() && unsaved_.isEmpty() && files_.isEmpty();
+        return inputs_.isEmpty() && answers_.isEmpty() && unsaved_.isEmpty() && files_.isEmpty() &&
+               secrets_.isEmpty();
     }
 
     void notice(QWidget* owner, const QString& text) override;
@@ -59,6 +66,7 @@ public:
     Unsaved askUnsaved(QWidget* owner, const QString& caption, const QString& text) override;
     QString input(QWidget* owner, const QString& title, const QString& prompt,
                   const QString& defaultText) override;
+    std::optional<QString> askSecret(QWidget* owner, const SecretQuestion& question) override;
     QString openFileName(QWidget* owner, const QString& folder, const QString& filter) override;
     QString saveFileName(QWidget* owner, const QString& proposedPath, const QString& filter) override;
 
@@ -70,6 +78,7 @@ private:
     QQueue<bool> answers_;
     QQueue<Unsaved> unsaved_;
     QQueue<QString> files_;
+    QQueue<std::optional<QString>> secrets_;
 };
 
 // Shell and clock for tests: nothing leaves the test, every request is recorded.

@@ -2,6 +2,7 @@
 
 #include "data/backup.h"
 #include "data/bidi.h"
+#include "data/encryptedbackup.h"
 #include "data/jalali.h"
 #include "ui/kit/controls.h"
 #include "ui/kit/fonts.h"
@@ -12,6 +13,7 @@
 #include "ui/kit/version.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
@@ -46,6 +48,7 @@ const QString kRestoreRefused = QStringLiteral("عدم موفقيت در باز�
 const QString kRestoreDone = QStringLiteral("بازيابي اطلاعات انجام شد");
 const QString kCopyFailed = QStringLiteral("اشکال در ايجاد نسخه پشتيباني");
 const QString kCloseOthers = QStringLiteral("تمامي فرم ها را ببندبد به جز فرم اصلي و اين پنجره");
+const QString kPassphraseCaption = QStringLiteral("رمز نسخه پشتيبان");
 constexpr qint64 kEventIntervalNs = 2'000'000;
 
 QPushButton* button(const QString& name, const QString& caption, const QRect& place,
@@ -93,6 +96,11 @@ Frmbackup::Frmbackup(const AppFolder& folder, QWidget* parent)
     b1 = button(QStringLiteral("b1"), QStringLiteral("---"), pxRect(1920, 345, 495, 420), this);
     VisualButtonEx2 = button(QStringLiteral("VisualButtonEx2"), QStringLiteral("BACKUP"),
                              pxRect(225, 300, 1575, 510), this);
+    // Beyond the design: the backup protected with a passphrase.
+    ChkEncrypt = new QCheckBox(QStringLiteral("با رمز عبور (رمزگذاري شده)"), this);
+    ChkEncrypt->setObjectName(QStringLiteral("ChkEncrypt"));
+    ChkEncrypt->setFont(designFont(kTahoma, 8));
+    ChkEncrypt->setGeometry(pxRect(2520, 765, 4680, 285));
     Text2 = pathField(QStringLiteral("Text2"), pxRect(2520, 1080, 4680, 390), this);
     b2 = button(QStringLiteral("b2"), QStringLiteral("---"), pxRect(1920, 1065, 495, 420), this);
     VisualButtonEx3 = button(QStringLiteral("VisualButtonEx3"), QStringLiteral("REASTOR"),
@@ -214,8 +222,20 @@ void Frmbackup::makeBackup() {
         dialogs().message(this, kProgramTitle, kBackupRefused, Dialogs::Icon::Information);
         return;
     }
+    std::optional<QString> passphrase;
+    if (ChkEncrypt->isChecked()) {
+        passphrase = dialogs().askSecret(
+            this, {kPassphraseCaption,
+                   QStringLiteral("رمز نسخه پشتيبان را دو بار وارد کنيد. بدون اين رمز نسخه پشتيبان باز "
+                                  "نمي شود: آن را جاي امني نگه داريد."),
+                   true, true});
+        if (!passphrase)
+            return;
+    }
     setCopying(true);
-    const CopyResult result = backupDatabase(folder_, target, copyProgress());
+    const CopyResult result = passphrase
+                                  ? backupDatabaseEncrypted(folder_, target, *passphrase, copyProgress())
+                                  : backupDatabase(folder_, target, copyProgress());
     setCopying(false);
     if (!result.ok) {
         copyFailed(result);
@@ -239,8 +259,20 @@ void Frmbackup::restore() {
         dialogs().message(this, kProgramTitle, kRestoreRefused);
         return;
     }
+    std::optional<QString> passphrase;
+    if (isEncryptedBackup(source)) {
+        passphrase = dialogs().askSecret(
+            this, {kPassphraseCaption,
+                   QStringLiteral("اين نسخه پشتيبان رمزدار است؛ رمز آن را وارد کنيد."), false, false});
+        if (!passphrase) {
+            dialogs().message(this, kProgramTitle, kRestoreRefused);
+            return;
+        }
+    }
     setCopying(true);
-    const RestoreResult result = restoreDatabase(folder_, source, clock().now(), copyProgress());
+    const RestoreResult result =
+        passphrase ? restoreEncryptedDatabase(folder_, source, *passphrase, clock().now(), copyProgress())
+                   : restoreDatabase(folder_, source, clock().now(), copyProgress());
     setCopying(false);
     if (!result.ok && result.atReplace) {
         // Checked and ready, but HOVDB.mdb would not give way: something still holds it.
@@ -271,7 +303,7 @@ void Frmbackup::setCopying(bool copying) {
     // One copy at a time: a second one started from inside the first would write the
     // same files.
     for (QWidget* w :
-         std::initializer_list<QWidget*>{Text1, b1, VisualButtonEx2, Text2, b2, VisualButtonEx3})
+         std::initializer_list<QWidget*>{Text1, b1, VisualButtonEx2, ChkEncrypt, Text2, b2, VisualButtonEx3})
         w->setEnabled(!copying);
     ProgressBar1->setValue(0);
     ProgressBar1->setVisible(copying);

@@ -29,6 +29,7 @@ public:
     Unsaved askUnsaved(QWidget* owner, const QString& caption, const QString& text) override;
     QString input(QWidget* owner, const QString& title, const QString& prompt,
                   const QString& defaultText) override;
+    std::optional<QString> askSecret(QWidget* owner, const SecretQuestion& question) override;
     QString openFileName(QWidget* owner, const QString& folder, const QString& filter) override;
     QString saveFileName(QWidget* owner, const QString& proposedPath,
                          const QString& filter) override;
