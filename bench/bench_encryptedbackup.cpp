@@ -168,7 +168,7 @@ int main(int argc, char** argv) {
     const bool gapOk = encryptedGap <= kTargetGapMs;
     out << "bench_encryptedbackup: 200 MB encrypted backup " << QString::number(encryptedRate / plainRate, 'f', 2)
         << "x of the plain backup's throughput (" << QString::number(encryptedRate, 'f', 0)
-        << " MB/s vs " << QString::number(plainRate, 'f', 0) << " MB/s, key derivation at 256 MiB "
+        << " MB/s vs " << QString::number(plainRate, 'f', 0) << " MB/s, key derivation "
         << "included), target >= " << kTargetRatio << "x " << (rateOk ? "OK" : "MISSED") << Qt::endl;
     out << "bench_encryptedbackup: longest gap between processed events during the encrypted backup "
         << QString::number(encryptedGap, 'f', 1) << " ms (plain: " << QString::number(plainGap, 'f', 1)

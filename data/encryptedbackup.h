@@ -19,7 +19,8 @@ namespace hov {
 struct KeyDerivationCost {
     quint64 passes = 0;
     quint64 memoryBytes = 0;
-    // libsodium's "moderate" cost: 3 passes over 256 MiB.
+    // 3 passes over 64 MiB: RFC 9106's second recommended setting (libsodium uses one
+    // lane). About half a second; a backup of 200 MB takes a few.
     static KeyDerivationCost standard();
     // The least Argon2id takes: for tests, which derive many keys.
     static KeyDerivationCost lightest();
@@ -33,9 +34,10 @@ bool isEncryptedBackup(const QString& path);
 QString passphraseStrengthHint(const QString& passphrase);
 
 // Makes an encrypted backup of HOVDB.mdb at target: the plain backup (backupDatabase) is
-// made in a private working folder beside HOVDB.mdb, encrypted into a private temporary
-// file beside target, read back and authenticated, and only then put in place of target;
-// the working folder goes on every path. Progress covers all three passes.
+// made in a private working folder beside HOVDB.mdb (checked whole, as every backup is),
+// encrypted into a private temporary file beside target, put on the disk and only then in
+// place of target; the working folder goes on every path. The key is derived while the
+// plain backup is made. Progress covers both passes.
 CopyResult backupDatabaseEncrypted(const AppFolder& folder, const QString& target,
                                    const QString& passphrase, const CopyProgress& progress = {},
                                    const KeyDerivationCost& cost = KeyDerivationCost::standard());

@@ -806,7 +806,8 @@ void TestPrivacy::backupWindowEncrypts() {
     QVERIFY(checkSubjectDatabase(plain).ok);
     QCOMPARE(hovtest::valueIn(plain, QStringLiteral("SELECT COUNT(*) FROM IDE WHERE Code = 'in-backup'")).toInt(), 1);
     // The standard cost is in its header.
-    QCOMPARE(qFromLittleEndian<quint64>(readFile(target).constData() + 24), quint64(256) << 20);
+    QCOMPARE(qFromLittleEndian<quint64>(readFile(target).constData() + 16), quint64(3));
+    QCOMPARE(qFromLittleEndian<quint64>(readFile(target).constData() + 24), quint64(64) << 20);
     QCOMPARE(workFolders(folder), QStringList());
 }
 
