@@ -388,16 +388,16 @@ void TestPrivacy::secretDialog() {
     // Asked twice, with the strength hint: taken only when both agree.
     SecretDialog twice({QStringLiteral("c"), QStringLiteral("p"), true, true});
     QVERIFY(twice.again);
-    QVERIFY(!twice.accept->isEnabled());
+    QVERIFY(!twice.acceptButton->isEnabled());
     hovtest::typeText(twice.first, QStringLiteral("abc"));
     QVERIFY(twice.hint->text().contains(QStringLiteral("ضعيف")));
-    QVERIFY(!twice.accept->isEnabled());
+    QVERIFY(!twice.acceptButton->isEnabled());
     hovtest::typeText(twice.again, QStringLiteral("abd"));
     QVERIFY(twice.hint->text().contains(QStringLiteral("يکسان نيستند")));
-    QVERIFY(!twice.accept->isEnabled());
+    QVERIFY(!twice.acceptButton->isEnabled());
     twice.again->clear();
     hovtest::typeText(twice.again, QStringLiteral("abc"));
-    QVERIFY(twice.accept->isEnabled());
+    QVERIFY(twice.acceptButton->isEnabled());
     QCOMPARE(twice.secret(), QStringLiteral("abc"));
     QCOMPARE(twice.first->echoMode(), QLineEdit::Password);
     QCOMPARE(twice.again->echoMode(), QLineEdit::Password);
@@ -405,9 +405,9 @@ void TestPrivacy::secretDialog() {
     // Asked once: any text but the empty one.
     SecretDialog once({QStringLiteral("c"), QStringLiteral("p"), false, false});
     QVERIFY(!once.again);
-    QVERIFY(!once.accept->isEnabled());
+    QVERIFY(!once.acceptButton->isEnabled());
     hovtest::typeText(once.first, QStringLiteral("۱"));
-    QVERIFY(once.accept->isEnabled());
+    QVERIFY(once.acceptButton->isEnabled());
     QVERIFY(once.hint->text().isEmpty());
 }
 

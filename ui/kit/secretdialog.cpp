@@ -47,11 +47,11 @@ SecretDialog::SecretDialog(const Dialogs::SecretQuestion& question, QWidget* own
     hint->setWordWrap(true);
 
     auto* buttons = new QDialogButtonBox(this);
-    accept = buttons->addButton(QStringLiteral("تاييد"), QDialogButtonBox::AcceptRole);
-    accept->setObjectName(QStringLiteral("accept"));
-    cancel = buttons->addButton(QStringLiteral("انصراف"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("cancel"));
-    accept->setDefault(true);
+    acceptButton = buttons->addButton(QStringLiteral("تاييد"), QDialogButtonBox::AcceptRole);
+    acceptButton->setObjectName(QStringLiteral("accept"));
+    cancelButton = buttons->addButton(QStringLiteral("انصراف"), QDialogButtonBox::RejectRole);
+    cancelButton->setObjectName(QStringLiteral("cancel"));
+    acceptButton->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
@@ -83,7 +83,7 @@ void SecretDialog::update() {
                 QStringLiteral("دو رمز وارد شده يکسان نيستند");
     hint->setText(text);
     hint->setVisible(!text.isEmpty() || strengthHint_ || again);
-    accept->setEnabled(!typed.isEmpty() && agree);
+    acceptButton->setEnabled(!typed.isEmpty() && agree);
 }
 
 } // namespace hov

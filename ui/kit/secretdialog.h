@@ -23,8 +23,8 @@ public:
     QLineEdit* first = nullptr;
     QLineEdit* again = nullptr; // only when asked twice
     QLabel* hint = nullptr;     // the strength, or that the two differ
-    QPushButton* accept = nullptr;
-    QPushButton* cancel = nullptr;
+    QPushButton* acceptButton = nullptr;
+    QPushButton* cancelButton = nullptr;
 
 private:
     void update();
