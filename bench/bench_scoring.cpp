@@ -36,6 +36,7 @@ public:
     QString input(QWidget*, const QString&, const QString&, const QString&) override {
         return code;
     }
+    std::optional<QString> askSecret(QWidget*, const SecretQuestion&) override { return std::nullopt; }
     QString openFileName(QWidget*, const QString&, const QString&) override { return {}; }
     QString saveFileName(QWidget*, const QString&, const QString&) override { return {}; }
 };

@@ -104,6 +104,19 @@ int ScriptedDialogs::askChoice(QWidget*, const QString& caption, const QString& 
     return choices_.dequeue();
 }
 
+std::optional<QString> ScriptedDialogs::askSecret(QWidget*, const SecretQuestion& question) {
+    Shown s{QStringLiteral("secret"), question.caption, question.prompt, {}};
+    s.confirm = question.confirm;
+    s.strengthHint = question.strengthHint;
+    record(s);
+    if (secrets_.isEmpty()) {
+        QTest::qFail(qPrintable(QStringLiteral("unscripted secret question: ") + question.prompt),
+                     __FILE__, __LINE__);
+        return std::nullopt;
+    }
+    return secrets_.dequeue();
+}
+
 QString ScriptedDialogs::input(QWidget*, const QString& title, const QString& prompt,
                                const QString&) {
     record({QStringLiteral("input"), title, prompt, {}});

@@ -4,11 +4,14 @@
 #include "ui/kit/services.h"
 
 #include <QList>
+#include <QSignalSpy>
+#include <QTest>
 #include <QPoint>
 #include <QQueue>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace hovtest {
 
@@ -25,7 +28,7 @@ struct Shown {
     Shown(QString kind_ = {}, QString caption_ = {}, QString text_ = {}, QString details_ = {}, bool defaultNo_ = false)
         : kind(std::move(kind_)), caption(std::move(caption_)), text(std::move(text_)), details(std::move(details_)),
           defaultNo(defaultNo_) {}
-    QString kind; // "notice", "message", "yesno", "unsaved", "choice", "input", "open", "save"
+    QString kind; // "notice", "message", "yesno", "unsaved", "choice", "input", "secret", "open", "save"
     QString caption;
     QString text;
     QString details; // the details section of an error box (Dialogs::error)
@@ -35,6 +38,9 @@ struct Shown {
     QStringList choices;
     int preset = -1;
     int escape = -1;
+    // A secret asked twice, and with the strength hint.
+    bool confirm = false;
+    bool strengthHint = false;
 };
 
 // Dialogs for tests: answers come from queues, every dialog shown is recorded, and a
@@ -47,6 +53,8 @@ public:
     // The index of the button pressed in the next askChoice box.
     void queueChoice(int index) { choices_.enqueue(index); }
     void queueFile(const QString& path) { files_.enqueue(path); }
+    // A password or passphrase as the box returns it; nullopt is the box cancelled.
+    void queueSecret(const std::optional<QString>& secret) { secrets_.enqueue(secret); }
     // Runs while a notice or message is "open", e.g. to look at the window behind it.
     std::function<void(const Shown&)> onShow;
 
@@ -56,7 +64,7 @@ public:
     void clear() { shown.clear(); }
     bool allAnswersUsed() const {
         return inputs_.isEmpty() && answers_.isEmpty() && unsaved_.isEmpty() && choices_.isEmpty() &&
-               files_.isEmpty();
+               files_.isEmpty() && secrets_.isEmpty();
     }
 
     void notice(QWidget* owner, const QString& text) override;
@@ -71,6 +79,7 @@ public:
                   int preset, int escape, Icon icon) override;
     QString input(QWidget* owner, const QString& title, const QString& prompt,
                   const QString& defaultText) override;
+    std::optional<QString> askSecret(QWidget* owner, const SecretQuestion& question) override;
     QString openFileName(QWidget* owner, const QString& folder, const QString& filter) override;
     QString saveFileName(QWidget* owner, const QString& proposedPath, const QString& filter) override;
 
@@ -83,6 +92,7 @@ private:
     QQueue<Unsaved> unsaved_;
     QQueue<int> choices_;
     QQueue<QString> files_;
+    QQueue<std::optional<QString>> secrets_;
 };
 
 // Shell and clock for tests: nothing leaves the test, every request is recorded.
@@ -120,5 +130,16 @@ struct WindowFixture {
     FixedClock clock;
     hov::ScopedServices services{&dialogs, &shell, &clock};
 };
+
+// Clicks a copy button of the backup window and, when that started a copy, waits until the
+// window has told its outcome: the copy runs on a worker while the window's events go on.
+template <typename Window, typename Button>
+void pressCopy(Window* w, Button* button) {
+    QSignalSpy over(w, &Window::copyFinished);
+    QTest::mouseClick(button, Qt::LeftButton);
+    if (over.isEmpty() && w->isCopying())
+        QVERIFY(over.wait(120000));
+    QVERIFY(!w->isCopying());
+}
 
 } // namespace hovtest

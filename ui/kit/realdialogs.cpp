@@ -1,5 +1,7 @@
 #include "ui/kit/realdialogs.h"
 
+#include "ui/kit/secretdialog.h"
+
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -124,6 +126,13 @@ QString RealDialogs::input(QWidget* owner, const QString& title, const QString& 
     const QString text =
         QInputDialog::getText(owner, title, prompt, QLineEdit::Normal, defaultText, &ok);
     return ok ? text : QString();
+}
+
+std::optional<QString> RealDialogs::askSecret(QWidget* owner, const SecretQuestion& question) {
+    SecretDialog box(question, owner);
+    if (box.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return box.secret();
 }
 
 QString qtFileFilter(const QString& filter) {

@@ -32,6 +32,7 @@ public:
                   int preset, int escape, Icon icon) override;
     QString input(QWidget* owner, const QString& title, const QString& prompt,
                   const QString& defaultText) override;
+    std::optional<QString> askSecret(QWidget* owner, const SecretQuestion& question) override;
     QString openFileName(QWidget* owner, const QString& folder, const QString& filter) override;
     QString saveFileName(QWidget* owner, const QString& proposedPath,
                          const QString& filter) override;
