@@ -75,7 +75,7 @@ QString placeholders(qsizetype count) {
 
 } // namespace
 
-SubjectDb::SubjectDb(const AppFolder& folder) : file_(folder.subjectDatabase(), tables()) {}
+SubjectDb::SubjectDb(const AppFolder& folder) : file_(subjectStoreAddress(folder), tables()) {}
 
 const QStringList& SubjectDb::tables() {
     static const QStringList names{kIde, answerTableName(0), answerTableName(1),

@@ -346,6 +346,8 @@ void TestData::commitLeavesOneFile() {
 // program in a long write would): each write waits a bounded time, then fails as "busy"
 // with nothing stored, and goes through once the other program has let go.
 void TestData::lockHeldByAnotherProgram() {
+    if (hovtest::onServer())
+        QSKIP(hovtest::kEmbeddedOnly);
     hovtest::TestAppFolder app;
     SubjectDb db(app.folder());
     QVERIFY(db.isOpen());
@@ -370,6 +372,8 @@ void TestData::lockHeldByAnotherProgram() {
 // side files are gone, and a byte copy is again the whole database. While another program
 // still uses it in WAL mode it cannot be switched back, and is refused.
 void TestData::fileArrivingInWalModeIsSwitchedBack() {
+    if (hovtest::onServer())
+        QSKIP(hovtest::kEmbeddedOnly);
     hovtest::TestAppFolder app;
     const QString path = app.folder().subjectDatabase();
     {
@@ -456,7 +460,8 @@ void TestData::unreadableFileIsNotAnAnswer() {
         QVERIFY(!db.answerRowCount(0));
     }
     QCOMPARE(db.lastFailure().kind, StoreFailure::Kind::MissingTable);
-    QVERIFY(db.lastError().contains(QStringLiteral("HOVDB.mdb")));
+    // The file, or the server, by its name.
+    QVERIFY(db.lastError().contains(hovtest::onServer() ? db.path() : QStringLiteral("HOVDB.mdb")));
     const Result<OpenedSubject> opened = db.openSubject(QStringLiteral("1"));
     QVERIFY(opened.isFailed());
     QCOMPARE(opened.failure().kind, StoreFailure::Kind::MissingTable);
