@@ -176,8 +176,12 @@ void DatabaseFile::openServer() {
         return;
     }
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SELECT c.relname FROM pg_catalog.pg_class c "
-                               "WHERE c.relkind IN ('r', 'p') AND pg_catalog.pg_table_is_visible(c.oid)"))) {
+    // The tables the connection finds by their names (its search path), the server's own
+    // catalogues aside.
+    if (!q.exec(QStringLiteral("SELECT c.relname FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n "
+                               "ON n.oid = c.relnamespace WHERE c.relkind IN ('r', 'p') "
+                               "AND n.nspname NOT IN ('pg_catalog', 'information_schema') "
+                               "AND pg_catalog.pg_table_is_visible(c.oid)"))) {
         openFailure_ = serverFailure(path_, q.lastError());
         failure_ = openFailure_;
         q = QSqlQuery();
