@@ -208,7 +208,13 @@ void TestData::writeAnswerItemsTouchesOnlyThoseColumns() {
                  .toInt(),
              1);
     QVERIFY(!db.writeAnswerItems(code, 1, {160}, sheet));
+    // No such subject (deleted meanwhile, say), or the subject without this answer row:
+    // the message says which.
     QVERIFY(!db.writeAnswerItems(QStringLiteral("no such code"), 1, {161}, sheet));
+    QVERIFY(db.lastError().contains(isolated(QStringLiteral("no such code"))));
+    QVERIFY(db.lastError().contains(QStringLiteral("حذف شده است")));
+    QVERIFY(app.exec(QStringLiteral("HOVDB.mdb"), QStringLiteral("DELETE FROM \"Answer2\" WHERE \"Code\" = '9'")));
+    QVERIFY(!db.writeAnswerItems(code, 1, {161}, sheet));
     QVERIFY(db.lastError().contains(QStringLiteral("Answer2")));
 }
 

@@ -19,6 +19,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QProcess>
+#include <QProcess>
 #include <QTest>
 #include <QWindow>
 
@@ -132,6 +134,7 @@ private slots:
     void closingWritesPending_data();
     void closingWritesPending();
     void failedWriteIsReported();
+    void subjectDeletedAtAnotherWorkstation();
     void failedWriteOnClose_data();
     void failedWriteOnClose();
     void programEndWritesAndBringsNoMainWindow();
@@ -824,6 +827,33 @@ void TestFrmTest::failedWriteIsReported() {
     QCOMPARE(f.dialogs.shown.size(), 1);
 }
 
+// Another workstation (a process of its own) deletes the subject while it is being tested
+// here: the next write point says so in Persian, and the answers stay in the window, the
+// shown answer with them, nothing dropped.
+void TestFrmTest::subjectDeletedAtAnotherWorkstation() {
+    hovtest::WindowFixture f;
+    QVERIFY(f.app.isValid());
+    const QString code = QStringLiteral("31");
+    FrmTest* w = openStarted(f, code);
+    QVERIFY(w);
+    click(w->Option1);
+    QProcess other;
+    other.start(QStringLiteral(HOV_STORECLIENT), {QStringLiteral("delete"), f.app.path(), code});
+    QVERIFY(other.waitForFinished(60000));
+    QCOMPARE(other.readAllStandardOutput().trimmed(), QByteArray("deleted"));
+
+    QTest::mouseClick(w->CmdNext, Qt::LeftButton);
+    QCOMPARE(f.dialogs.shown.size(), 1);
+    const hovtest::Shown message = f.dialogs.shown.first();
+    QCOMPARE(message.caption, QStringLiteral("خطا"));
+    QVERIFY(message.text.startsWith(QStringLiteral("پاسخ سؤالهاي 1 تا 160")));
+    QVERIFY2(message.text.contains(QStringLiteral("حذف شده است")), qPrintable(message.text));
+    // Back at item 1, the answer is still there to be written elsewhere or again.
+    QTest::mouseClick(w->CmdBack, Qt::LeftButton);
+    QCOMPARE(w->Text6->text(), QStringLiteral("1"));
+    QVERIFY(w->Option1->isChecked());
+}
+
 void TestFrmTest::failedWriteOnClose_data() {
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("failure");
@@ -1116,7 +1146,7 @@ void TestFrmTest::unreadableWordingIsReported() {
     QCOMPARE(f.dialogs.shown.size(), 1);
     QCOMPARE(f.dialogs.shown[0].caption, QStringLiteral("خطا"));
     QVERIFY(f.dialogs.shown[0].text.startsWith(QStringLiteral("متن سؤال 3 خوانده نشد.")));
-    QVERIFY(f.dialogs.shown[0].text.contains(QStringLiteral("HOVDB.mdb")));
+    QVERIFY(f.dialogs.shown[0].text.contains(f.app.subjectStoreName()));
     QVERIFY(w->SkinLbl5->text().isEmpty());
     QCOMPARE(w->Frame2->title(), QStringLiteral("3"));
 }

@@ -1,5 +1,7 @@
 #include "tests/support/testfolder.h"
 
+#include "data/serverconfig.h"
+
 #include <QAtomicInteger>
 #include <QDebug>
 #include <QDir>
@@ -236,28 +238,37 @@ bool TestAppFolder::exec(const QString& fileName, const QString& sql) {
     });
 }
 
-QVariant TestAppFolder::value(const QString& fileName, const QString& sql) {
+namespace {
+
+// The first value of the statement's first row, the values bound in order.
+QVariant firstValue(QSqlDatabase& db, const QString& sql, const QVariantList& binds) {
+    QSqlQuery q(db);
+    bool ok = q.prepare(sql);
+    for (const QVariant& v : binds)
+        q.addBindValue(v);
+    ok = ok && q.exec();
+    if (!ok) {
+        qWarning() << "fixture SQL failed:" << sql << q.lastError().text();
+        return QVariant();
+    }
+    return q.next() ? q.value(0) : QVariant();
+}
+
+} // namespace
+
+QVariant TestAppFolder::value(const QString& fileName, const QString& sql, const QVariantList& binds) {
     if (!serverDatabase_.isEmpty() && fileName == kSubjectFile)
-        return withServer(serverDatabase_, [&](QSqlDatabase& db) {
-            QSqlQuery q(db);
-            if (!q.exec(sql)) {
-                qWarning() << "fixture SQL failed:" << sql << q.lastError().text();
-                return QVariant();
-            }
-            return q.next() ? q.value(0) : QVariant();
-        });
-    return valueIn(dir_.path() + QLatin1Char('/') + fileName, sql);
+        return withServer(serverDatabase_, [&](QSqlDatabase& db) { return firstValue(db, sql, binds); });
+    return withDatabase(dir_.path() + QLatin1Char('/') + fileName,
+                        [&](QSqlDatabase& db) { return firstValue(db, sql, binds); });
+}
+
+QString TestAppFolder::subjectStoreName() const {
+    return serverDatabase_.isEmpty() ? kSubjectFile : hov::subjectStoreAddress(folder()).server->displayName();
 }
 
 QVariant valueIn(const QString& path, const QString& sql) {
-    return withDatabase(path, [&](QSqlDatabase& db) {
-        QSqlQuery q(db);
-        if (!q.exec(sql)) {
-            qWarning() << "fixture SQL failed:" << sql << q.lastError().text();
-            return QVariant();
-        }
-        return q.next() ? q.value(0) : QVariant();
-    });
+    return withDatabase(path, [&](QSqlDatabase& db) { return firstValue(db, sql, {}); });
 }
 
 namespace {

@@ -26,8 +26,10 @@ public:
     QString path() const { return dir_.path(); }
     // Runs SQL on one of the folder's files (fixtures only: tests may paste SQL).
     bool exec(const QString& fileName, const QString& sql);
-    // A single value, or an invalid QVariant when there is no row.
-    QVariant value(const QString& fileName, const QString& sql);
+    // A single value, or an invalid QVariant when there is no row; `binds` bound in order.
+    QVariant value(const QString& fileName, const QString& sql, const QVariantList& binds = {});
+    // How the program's messages name the subject store: "HOVDB.mdb", or the server.
+    QString subjectStoreName() const;
 
     // Makes one table of a database file refuse the given writes, each failing with
     // `reason` as the driver's text (a full disk, a locked file: SQLite's own failures are
