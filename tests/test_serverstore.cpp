@@ -1,6 +1,7 @@
 // The subject tables on a PostgreSQL server: database.conf, the server's failures in
 // Persian, and what several workstations on one server meet (run as test_serverstore_server
 // against the test server; the parts that need none run in both runs).
+#include "data/backup.h"
 #include "data/bidi.h"
 #include "data/databasecheck.h"
 #include "data/serverconfig.h"
@@ -8,6 +9,9 @@
 #include "tests/support/testfolder.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -46,6 +50,7 @@ private slots:
     void emptyServerDatabaseIsRefused();
     void registrationRaceBetweenTwoWorkstations();
     void serverLostAndBackMidTest();
+    void backupAndRestoreInServerMode();
 };
 
 void TestServerStore::configIsRead_data() {
@@ -249,6 +254,91 @@ void TestServerStore::serverLostAndBackMidTest() {
     const AnswerSheet stored = db.loadAnswers(QStringLiteral("1"));
     QCOMPARE(stored.at(1), QStringLiteral("1"));
     QCOMPARE(stored.at(2), QStringLiteral("2"));
+}
+
+// A backup of the server is an ordinary embedded subject database; a restore replaces the
+// server's rows with a backup's, whichever store made it, after keeping the rows it replaces;
+// a file that is no subject database changes nothing. The template HOVDB.mdb in the folder
+// is never written.
+void TestServerStore::backupAndRestoreInServerMode() {
+    if (!hovtest::onServer())
+        QSKIP("needs the test server");
+    hovtest::TestAppFolder app;
+    QVERIFY(app.isValid());
+    {
+        SubjectDb db(app.folder());
+        AnswerSheet sheet;
+        sheet.set(1, QStringLiteral("1"));
+        sheet.set(480, QStringLiteral("2"));
+        for (const char* code : {"1", "2"}) {
+            QVERIFY(db.registerSubject(hovtest::sampleSubject(QLatin1String(code))));
+            QVERIFY(db.writeAllAnswers(QLatin1String(code), sheet));
+        }
+        QVERIFY(db.storeItemText(7, QStringLiteral("متن هفتم")));
+    }
+    const QString backup = app.path() + QStringLiteral("/Back/server.mdbB");
+    QDir().mkpath(app.path() + QStringLiteral("/Back"));
+    const CopyResult made = backupDatabase(app.folder(), backup);
+    QVERIFY2(made.ok, qPrintable(made.error + made.detail));
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    QCOMPARE(QFile::permissions(backup) & others, QFile::Permissions());
+    QVERIFY(checkSubjectDatabase(backup).ok);
+    {
+        // The backup opened as the embedded store of another folder.
+        QTemporaryDir other;
+        QVERIFY(QFile::copy(backup, other.path() + QStringLiteral("/HOVDB.mdb")));
+        SubjectDb embedded{AppFolder(other.path())};
+        QVERIFY2(embedded.isOpen(), qPrintable(embedded.lastError()));
+        QCOMPARE(embedded.subjectCount(), 2);
+        QCOMPARE(embedded.loadAnswers(QStringLiteral("2")).at(480), QStringLiteral("2"));
+        QCOMPARE(embedded.readItemText(7).value_or(QString()), QStringLiteral("متن هفتم"));
+    }
+
+    SubjectDb db(app.folder());
+    QCOMPARE(db.deleteSubject(QStringLiteral("1")), SubjectDb::Deletion::Deleted);
+    QVERIFY(db.registerSubject(hovtest::sampleSubject(QStringLiteral("3"))));
+
+    // Not a subject database: refused, the server as it was.
+    const QString junk = app.path() + QStringLiteral("/Back/junk.mdbB");
+    QFile j(junk);
+    QVERIFY(j.open(QIODevice::WriteOnly));
+    j.write(QByteArray(4096, 'x'));
+    j.close();
+    const QDateTime now(QDate(2026, 1, 2), QTime(10, 0, 0));
+    const RestoreResult refused = restoreDatabase(app.folder(), junk, now);
+    QVERIFY(!refused.ok);
+    QVERIFY(refused.error.contains(QStringLiteral("اطلاعات فعلي برنامه تغيير نکرد")));
+    QCOMPARE(db.codeExists(QStringLiteral("3")), Lookup::Found);
+
+    const RestoreResult restored = restoreDatabase(app.folder(), backup, now);
+    QVERIFY2(restored.ok, qPrintable(restored.error + restored.detail));
+    QCOMPARE(db.codeExists(QStringLiteral("1")), Lookup::Found);
+    QCOMPARE(db.codeExists(QStringLiteral("3")), Lookup::NotFound);
+    QCOMPARE(db.loadAnswers(QStringLiteral("1")).at(1), QStringLiteral("1"));
+    for (int table = 0; table < kAnswerTableCount; ++table)
+        QCOMPARE(db.answerRowCount(table), 2);
+    // What the restore replaced was kept, and restores in turn.
+    QVERIFY(QFileInfo::exists(restored.safetyCopy));
+    QCOMPARE(hovtest::valueIn(restored.safetyCopy, QStringLiteral("SELECT COUNT(*) FROM \"IDE\" WHERE \"Code\" = '3'")).toInt(), 1);
+    // A subject registered after the restore comes after the restored ones.
+    QVERIFY(db.registerSubject(hovtest::sampleSubject(QStringLiteral("4"))));
+    QCOMPARE(db.lastRegisteredCode().value(), QStringLiteral("4"));
+
+    // A backup of the embedded store restores onto the server just as well.
+    QTemporaryDir embeddedDir;
+    QVERIFY(QFile::copy(app.path() + QStringLiteral("/HOVDB.mdb"), embeddedDir.path() + QStringLiteral("/HOVDB.mdb")));
+    {
+        SubjectDb embedded{AppFolder(embeddedDir.path())};
+        QVERIFY(embedded.registerSubject(hovtest::sampleSubject(QStringLiteral("E1"))));
+    }
+    const RestoreResult fromFile =
+        restoreDatabase(app.folder(), embeddedDir.path() + QStringLiteral("/HOVDB.mdb"), now.addSecs(1));
+    QVERIFY2(fromFile.ok, qPrintable(fromFile.error + fromFile.detail));
+    QCOMPARE(db.subjectCount(), 1);
+    QCOMPARE(db.codeExists(QStringLiteral("E1")), Lookup::Found);
+
+    QCOMPARE(hovtest::valueIn(app.path() + QStringLiteral("/HOVDB.mdb"), QStringLiteral("SELECT COUNT(*) FROM \"IDE\"")).toInt(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestServerStore)

@@ -218,8 +218,9 @@ TestAppFolder::TestAppFolder() {
                              .toUtf8()) > 0;
         conf.close();
     }
+    // On the server too: HOVDB.mdb is then the template of a backup's layout, as in an
+    // installed program's shared folder, and stays as it is.
     for (const char* name : {"HOVDB.mdb", "Theme.adz", "dab.adz"})
-        if (!(onServer() && kSubjectFile == QLatin1String(name)))
         ok_ = QFile::copy(source + QLatin1Char('/') + QLatin1String(name),
                           dir_.path() + QLatin1Char('/') + QLatin1String(name)) &&
               ok_;
