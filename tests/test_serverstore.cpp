@@ -48,6 +48,7 @@ private slots:
     void serverFailuresAreDescribed();
     void unreachableServerIsNamedQuickly();
     void emptyServerDatabaseIsRefused();
+    void serverScriptMakesTheFilesTables();
     void registrationRaceBetweenTwoWorkstations();
     void serverLostAndBackMidTest();
     void backupAndRestoreInServerMode();
@@ -185,6 +186,41 @@ void TestServerStore::emptyServerDatabaseIsRefused() {
     QVERIFY(!db.subjectCount());
     QVERIFY(!app.value(QStringLiteral("HOVDB.mdb"),
                        QStringLiteral("SELECT 1 FROM pg_class WHERE relname = 'IDE'")).isValid());
+}
+
+// assets/server-schema.sql (which made the test's database) against the template HOVDB.mdb:
+// the same tables, the same columns in the same order with the same types, and Code unique
+// wherever there is one.
+void TestServerStore::serverScriptMakesTheFilesTables() {
+    if (!hovtest::onServer())
+        QSKIP("needs the test server");
+    hovtest::TestAppFolder app;
+    QVERIFY(app.isValid());
+    const QString file = app.path() + QStringLiteral("/HOVDB.mdb");
+    for (const char* name : {"IDE", "Answer1", "Answer2", "Answer3", "QUS", "Theme"}) {
+        const QString table = QLatin1String(name);
+        QString inFile = hovtest::valueIn(file, QStringLiteral("SELECT group_concat(name || ' ' || "
+                                                               "lower(type), ',') FROM pragma_table_info('%1')")
+                                                    .arg(table))
+                             .toString();
+        inFile.replace(QStringLiteral(" blob"), QStringLiteral(" bytea"));
+        const QString onServer =
+            app.value(QStringLiteral("HOVDB.mdb"),
+                      QStringLiteral("SELECT string_agg(column_name || ' ' || data_type, ',' ORDER BY ordinal_position) "
+                                     "FROM information_schema.columns WHERE table_name = ?"),
+                      {table})
+                .toString();
+        QVERIFY(!inFile.isEmpty());
+        QCOMPARE(onServer, inFile);
+        if (inFile.contains(QStringLiteral("Code ")))
+            QCOMPARE(app.value(QStringLiteral("HOVDB.mdb"),
+                               QStringLiteral("SELECT COUNT(*) FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid "
+                                              "AND a.attnum = i.indkey[0] WHERE i.indrelid = ?::regclass "
+                                              "AND i.indisunique AND i.indnatts = 1 AND a.attname = 'Code'"),
+                               {QLatin1Char('"') + table + QLatin1Char('"')})
+                         .toInt(),
+                     1);
+    }
 }
 
 // Two workstations register the same codes at the same moment, each as the registration
