@@ -45,8 +45,11 @@ as_owner() {
 
 server_start() {
   folder=$1 port=$2
+  # The tests need no durability against a power cut; a benchmark (HOV_PG_DURABLE=1) does.
+  fast="-c fsync=off -c full_page_writes=off"
+  [ "${HOV_PG_DURABLE:-0}" = 1 ] && fast=""
   as_owner "$bindir/pg_ctl" -D "$folder/data" -l "$folder/server.log" -w -t 60 \
-    -o "-p $port -k $folder -c listen_addresses=127.0.0.1 -c fsync=off -c full_page_writes=off -c max_connections=100" \
+    -o "-p $port -k $folder -c listen_addresses=127.0.0.1 $fast -c max_connections=100" \
     start >/dev/null
 }
 
