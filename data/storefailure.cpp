@@ -49,6 +49,7 @@ Kind kindOfText(const QString& text) {
         {"disk is full", Kind::DiskFull},           {"file is not a database", Kind::NotADatabase},
         {"malformed", Kind::NotADatabase},          {"unable to open database", Kind::Missing},
         {"no such table", Kind::MissingTable},
+        {"UNIQUE constraint failed", Kind::Duplicate},
     };
     for (const auto& k : known)
         if (text.contains(QLatin1String(k.words), Qt::CaseInsensitive))

@@ -7,10 +7,12 @@
 #include "ui/main/registrationpanel.h"
 #include "data/settingsdb.h"
 #include "data/subjectdb.h"
+#include "data/serverconfig.h"
 #include "tests/support/testsupport.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -135,6 +137,7 @@ private slots:
     void closingWritesPending();
     void failedWriteIsReported();
     void subjectDeletedAtAnotherWorkstation();
+    void serverLostAndBackWhileTesting();
     void failedWriteOnClose_data();
     void failedWriteOnClose();
     void programEndWritesAndBringsNoMainWindow();
@@ -852,6 +855,37 @@ void TestFrmTest::subjectDeletedAtAnotherWorkstation() {
     QTest::mouseClick(w->CmdBack, Qt::LeftButton);
     QCOMPARE(w->Text6->text(), QStringLiteral("1"));
     QVERIFY(w->Option1->isChecked());
+}
+
+// The server goes away in the middle of a test: the write point says so within the bounded
+// time, the answer stays pending in the window, and the next write point, with the server
+// back, writes it.
+void TestFrmTest::serverLostAndBackWhileTesting() {
+    if (!hovtest::onServer())
+        QSKIP("needs the test server");
+    hovtest::WindowFixture f;
+    QVERIFY(f.app.isValid());
+    const QString code = QStringLiteral("32");
+    FrmTest* w = openStarted(f, code);
+    QVERIFY(w);
+    click(w->Option2);
+    QVERIFY(hovtest::controlTestServer(QStringLiteral("halt")));
+    QElapsedTimer held;
+    held.start();
+    QTest::mouseClick(w->CmdNext, Qt::LeftButton);
+    const qint64 took = held.elapsed();
+    QVERIFY(hovtest::controlTestServer(QStringLiteral("resume")));
+    QVERIFY2(took < kServerStatementTimeoutMs, qPrintable(QString::number(took)));
+    // The answers' report first; the next item's wording could not be read either.
+    QVERIFY(!f.dialogs.shown.isEmpty());
+    QVERIFY(f.dialogs.shown[0].text.startsWith(QStringLiteral("پاسخ سؤالهاي 1 تا 160")));
+    QVERIFY(f.dialogs.shown[0].text.contains(QStringLiteral("در دسترس نيست")));
+    QCOMPARE(w->Text6->text(), QStringLiteral("2"));
+
+    const qsizetype reported = f.dialogs.shown.size();
+    QTest::mouseClick(w->CmdNext, Qt::LeftButton);
+    QCOMPARE(f.dialogs.shown.size(), reported);
+    QCOMPARE(stored(f.app, code, 1).toString(), QStringLiteral("2"));
 }
 
 void TestFrmTest::failedWriteOnClose_data() {

@@ -289,7 +289,8 @@ bool TestAppFolder::refuseWrites(const QString& fileName, const QString& table, 
     bool ok = true;
     if (!serverDatabase_.isEmpty() && fileName == kSubjectFile) {
         // The server's own code for the failure the reason names.
-        const QString state = reason.contains(QLatin1String("disk full")) ? QStringLiteral("53100")
+        const QString state = reason.contains(QLatin1String("UNIQUE")) ? QStringLiteral("23505")
+                              : reason.contains(QLatin1String("disk full")) ? QStringLiteral("53100")
                               : reason.contains(QLatin1String("locked"))  ? QStringLiteral("55P03")
                                                                            : QStringLiteral("P0001");
         ok = exec(fileName, QStringLiteral("CREATE OR REPLACE FUNCTION hovtest_refuse() RETURNS trigger "
