@@ -36,31 +36,36 @@ struct Run {
     bool ok = true;
 };
 
-// Starts the clients together and gathers what they print.
+// Starts the clients together, each printing into a file of its own (a pipe nobody reads
+// would hold a client up), and gathers what they printed once all have ended.
 Run runClients(const QString& folder, int clients, int subjects) {
     Run run;
+    QTemporaryDir outputs;
     const QString start = QString::number(QDateTime::currentMSecsSinceEpoch() + 1000);
     std::vector<std::unique_ptr<QProcess>> processes;
     for (int c = 1; c <= clients; ++c) {
         auto p = std::make_unique<QProcess>();
+        p->setStandardOutputFile(outputs.filePath(QStringLiteral("client%1.txt").arg(c)));
         p->start(QStringLiteral(HOV_STORECLIENT),
                  {QStringLiteral("session"), folder, QStringLiteral("w%1-").arg(c), QString::number(subjects), start});
         processes.push_back(std::move(p));
     }
     const qint64 startMs = start.toLongLong();
-    for (auto& p : processes) {
-        if (!p->waitForFinished(3600 * 1000)) {
+    for (auto& p : processes)
+        if (!p->waitForFinished(3600 * 1000))
             run.ok = false;
-            continue;
-        }
-        for (const QByteArray& line : p->readAllStandardOutput().split('\n')) {
+    run.seconds = static_cast<double>(QDateTime::currentMSecsSinceEpoch() - startMs) / 1000.0;
+    for (int c = 1; c <= clients; ++c) {
+        QFile out(outputs.filePath(QStringLiteral("client%1.txt").arg(c)));
+        if (!out.open(QIODevice::ReadOnly))
+            run.ok = false;
+        for (const QByteArray& line : out.readAll().split('\n')) {
             if (line.startsWith("write "))
                 run.writesMs.push_back(line.mid(6).toDouble() / 1000.0);
             else if (line.startsWith("done "))
                 run.failures += line.split(' ').value(2).toInt();
         }
     }
-    run.seconds = static_cast<double>(QDateTime::currentMSecsSinceEpoch() - startMs) / 1000.0;
     return run;
 }
 

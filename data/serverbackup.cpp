@@ -155,7 +155,10 @@ CopyResult fillBackup(const AppFolder& folder, const ServerConfig& config, const
     QSqlDatabase from = server.database();
     // One snapshot of every table: what other workstations commit meanwhile is not half in.
     QSqlQuery snapshot(from);
-    if (!snapshot.exec(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"))) {
+    // Reading a large table lasts as long as the file takes its rows: no statement time-out
+    // here (a server that stops answering is still given up, by the connection's own bounds).
+    if (!snapshot.exec(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY")) ||
+        !snapshot.exec(QStringLiteral("SET LOCAL statement_timeout = 0"))) {
         server.fail(snapshot.lastError());
         return serverFailed(server, lead);
     }

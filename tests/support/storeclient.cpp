@@ -16,6 +16,7 @@
 #include "data/subjectdb.h"
 #include "scoring/answers.h"
 #include "scoring/rawscores.h"
+#include "tests/support/testfolder.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -38,21 +39,6 @@ void say(const QString& line) {
     std::fflush(stdout);
 }
 
-Subject subjectOf(const QString& code) {
-    Subject s;
-    s.code = code;
-    s.firstName = QStringLiteral("مريم");
-    s.lastName = QStringLiteral("رضايي");
-    s.age = QStringLiteral("29");
-    s.sex = QStringLiteral("زن");
-    s.marital = QStringLiteral("مجرد");
-    s.group = QStringLiteral("C");
-    s.education = QStringLiteral("ليسانس");
-    s.date = QStringLiteral("1403/01/05");
-    s.time = QStringLiteral("09:05:07");
-    return s;
-}
-
 int race(const AppFolder& folder, int first, int count, qint64 startMs) {
     SubjectDb db(folder);
     waitUntil(startMs);
@@ -63,7 +49,7 @@ int race(const AppFolder& folder, int first, int count, qint64 startMs) {
         case Lookup::Failed: say(code + QStringLiteral(" failed ") + db.lastError()); continue;
         case Lookup::NotFound: break;
         }
-        if (db.registerSubject(subjectOf(code)))
+        if (db.registerSubject(hovtest::sampleSubject(code)))
             say(code + QStringLiteral(" registered"));
         else if (db.lastFailure().kind == StoreFailure::Kind::Duplicate)
             say(code + QStringLiteral(" taken"));
@@ -90,7 +76,7 @@ int session(const AppFolder& folder, const QString& prefix, int subjects, qint64
     QElapsedTimer timer;
     for (int n = 1; n <= subjects; ++n) {
         const QString code = prefix + QString::number(n);
-        if (!db.registerSubject(subjectOf(code))) {
+        if (!db.registerSubject(hovtest::sampleSubject(code))) {
             say(QStringLiteral("failed ") + db.lastError());
             ++failures;
             continue;
