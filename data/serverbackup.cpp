@@ -3,6 +3,7 @@
 #include "data/backup.h"
 #include "data/bidi.h"
 #include "data/databasefile.h"
+#include "data/platform/inusemark.h"
 #include "data/storefailure.h"
 #include "data/subjectdb.h"
 
@@ -198,18 +199,17 @@ CopyResult backupServer(const AppFolder& folder, const ServerConfig& server, con
         return opened;
     QTemporaryFile& out = *temporary;
     const QString copy = out.fileName();
-    CopyResult result =
-        runReporting([&](const CopyProgress& p) { return fillBackup(folder, server, copy, p); }, progress);
-    if (!result.ok)
-        return result;
-    if (const CopyResult synced = syncTemporary(out, progress); !synced.ok)
+    // Marked while it is being made: a program starting meanwhile leaves it alone.
+    markInUse(out.handle());
+    if (const CopyResult filled = fillBackup(folder, server, copy, progress); !filled.ok)
+        return filled;
+    if (const CopyResult synced = syncTemporary(out); !synced.ok)
         return synced;
-    result = runWhileWaiting([&] { return checkSubjectDatabase(copy); }, progress);
-    if (!result.ok)
+    if (const CopyResult checked = checkSubjectDatabase(copy); !checked.ok)
         return CopyResult::failure(QStringLiteral("نسخه پشتيبان درست ساخته نشد") + QLatin1Char('\n') +
-                                       result.error,
-                                   result.detail);
-    return putInPlace(out, target, progress);
+                                       checked.error,
+                                   checked.detail);
+    return putInPlace(out, target);
 }
 
 namespace {
@@ -268,13 +268,12 @@ CopyResult replaceRows(const ServerConfig& config, const QString& source, const 
 
 CopyResult restoreServer(const ServerConfig& server, const QString& source, const CopyProgress& progress,
                          const BeforeReplace& beforeReplace) {
-    const CopyResult checked = runWhileWaiting([&] { return checkSubjectDatabase(source); }, progress);
-    if (!checked.ok)
+    if (const CopyResult checked = checkSubjectDatabase(source); !checked.ok)
         return checked;
     if (beforeReplace)
         if (const CopyResult before = beforeReplace(); !before.ok)
             return before;
-    return runReporting([&](const CopyProgress& p) { return replaceRows(server, source, p); }, progress);
+    return replaceRows(server, source, progress);
 }
 
 } // namespace hov
