@@ -48,6 +48,7 @@ private slots:
     void serverFailuresAreDescribed();
     void unreachableServerIsNamedQuickly();
     void emptyServerDatabaseIsRefused();
+    void plainConnectionIsRefusedByDefault();
     void serverScriptMakesTheFilesTables();
     void registrationRaceBetweenTwoWorkstations();
     void serverLostAndBackMidTest();
@@ -186,6 +187,29 @@ void TestServerStore::emptyServerDatabaseIsRefused() {
     QVERIFY(!db.subjectCount());
     QVERIFY(!app.value(QStringLiteral("HOVDB.mdb"),
                        QStringLiteral("SELECT 1 FROM pg_class WHERE relname = 'IDE'")).isValid());
+}
+
+// Without sslmode the connection must be encrypted: the test server offers no TLS, so the
+// program does not talk to it unencrypted; named "disable", it does.
+void TestServerStore::plainConnectionIsRefusedByDefault() {
+    if (!hovtest::onServer())
+        QSKIP("needs the test server");
+    hovtest::TestAppFolder app;
+    QVERIFY(app.isValid());
+    const hovtest::TestServer server = hovtest::testServer();
+    const QString conf = QStringLiteral("host=%1\nport=%2\ndatabase=%3\nuser=hovtest\n")
+                             .arg(server.host)
+                             .arg(server.port)
+                             .arg(app.serverDatabase());
+    QVERIFY(writeConf(app.path(), conf));
+    {
+        SubjectDb db(app.folder());
+        QVERIFY(!db.isOpen());
+        QVERIFY2(db.lastFailure().detail.contains(QStringLiteral("SSL")), qPrintable(db.lastFailure().detail));
+    }
+    QVERIFY(writeConf(app.path(), conf + QStringLiteral("sslmode=disable\n")));
+    SubjectDb db(app.folder());
+    QVERIFY2(db.isOpen(), qPrintable(db.lastError()));
 }
 
 // assets/server-schema.sql (which made the test's database) against the template HOVDB.mdb:
