@@ -13,7 +13,7 @@ build="$here/build"
 packages=(build-essential cmake ninja-build qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite
           libsqlite3-dev libgl-dev pkg-config libsodium-dev libssl-dev curl libzip-dev python3-docx
           poppler-utils sqlite3 qt6-translations-l10n xvfb xauth openssl desktop-file-utils appstream
-          python3-markdown openbox x11-utils libxcb1-dev)
+          python3-markdown openbox x11-utils libxcb1-dev postgresql libqt6sql6-psql)
 # Only for the fuzz targets: clang and its runtime libraries (libFuzzer, the sanitizers).
 fuzz_packages=(clang libclang-rt-14-dev)
 

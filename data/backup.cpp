@@ -5,6 +5,7 @@
 #include "data/jalali.h"
 
 #include "data/databasefile.h"
+#include "data/serverbackup.h"
 #include "data/platform/durability.h"
 #include "data/platform/inusemark.h"
 #include "data/storefailure.h"
@@ -440,6 +441,9 @@ auto whileLooking(Work work, Look look, const CopyProgress& progress) -> decltyp
 
 CopyResult backupDatabase(const AppFolder& folder, const QString& target,
                           const CopyProgress& progress) {
+    // The subject tables on a server: the backup is made from there.
+    if (const SubjectStoreAddress address = subjectStoreAddress(folder); address.server)
+        return backupServer(folder, *address.server, target, progress);
     const QString database = folder.subjectDatabase();
     const QFileInfo from(database);
     if (!from.isFile())
@@ -501,7 +505,19 @@ QString safetyCopyPath(const AppFolder& folder, const QDateTime& now) {
 RestoreResult restoreDatabase(const AppFolder& folder, const QString& source, const QDateTime& now,
                               const CopyProgress& progress) {
     RestoreResult result;
-    static_cast<CopyResult&>(result) = restoreFrom(folder, source, now, progress, result.safetyCopy);
+    if (const SubjectStoreAddress address = subjectStoreAddress(folder); address.server) {
+        // The server's rows as they are now are kept first, as the file is kept below.
+        static_cast<CopyResult&>(result) = restoreServer(*address.server, source, progress, [&] {
+            const QString safety = safetyCopyPath(folder, now);
+            QDir().mkpath(QFileInfo(safety).absolutePath());
+            const CopyResult kept = backupServer(folder, *address.server, safety, progress);
+            if (kept.ok)
+                result.safetyCopy = safety;
+            return kept;
+        });
+    } else {
+        static_cast<CopyResult&>(result) = restoreFrom(folder, source, now, progress, result.safetyCopy);
+    }
     if (!result.ok) {
         // A safety copy made for a replace that then failed stays: it is HOVDB.mdb as it
         // still is, harmless, and the operator was told nothing changed.

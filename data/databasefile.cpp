@@ -1,5 +1,7 @@
 #include "data/databasefile.h"
 
+#include "data/bidi.h"
+
 #include <QAtomicInteger>
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -108,6 +110,101 @@ DatabaseFile::DatabaseFile(const QString& path, const QStringList& requiredTable
     open_ = true;
 }
 
+DatabaseFile::DatabaseFile(const ServerConfig& server, const QStringList& requiredTables)
+    : path_(server.displayName()),
+      server_(server),
+      requiredTables_(requiredTables),
+      connectionName_(QStringLiteral("hov-%1").arg(connectionCounter.fetchAndAddRelaxed(1))) {
+    openServer();
+}
+
+DatabaseFile::DatabaseFile(const SubjectStoreAddress& address, const QStringList& requiredTables)
+    : DatabaseFile(address.server || !address.problem.isEmpty() ? QString() : address.file,
+                   requiredTables) {
+    if (address.server) {
+        path_ = address.server->displayName();
+        server_ = address.server;
+        requiredTables_ = requiredTables;
+        openServer();
+    } else if (!address.problem.isEmpty()) {
+        path_ = address.file;
+        openFailure_ = {StoreFailure::Kind::Other, address.file, address.problem, QString()};
+        failure_ = openFailure_;
+        open_ = false;
+    }
+}
+
+void DatabaseFile::openServer() {
+    open_ = false;
+    reconnect_ = false;
+    openFailure_ = {StoreFailure::Kind::Unreachable, path_, QString(), QString()};
+    openFailure_.onServer = true;
+    failure_ = openFailure_;
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL"))) {
+        openFailure_.kind = StoreFailure::Kind::Other;
+        openFailure_.reason = QStringLiteral("راه انداز PostgreSQL برنامه (بسته %1) نصب نيست")
+                                  .arg(isolated(QStringLiteral("libqt6sql6-psql")));
+        failure_ = openFailure_;
+        return;
+    }
+    QSqlDatabase db = database();
+    if (!db.isValid()) {
+        db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName_);
+        if (!server_->host.isEmpty())
+            db.setHostName(server_->host);
+        if (server_->port > 0)
+            db.setPort(server_->port);
+        if (!server_->database.isEmpty())
+            db.setDatabaseName(server_->database);
+        if (!server_->user.isEmpty())
+            db.setUserName(server_->user);
+        db.setConnectOptions(server_->connectOptions());
+    }
+    if (db.isOpen())
+        db.close();
+    if (!db.open()) {
+        // Refused logins and unknown databases come back as words only.
+        const QString text = db.lastError().text();
+        const bool refused = text.contains(QLatin1String("does not exist")) ||
+                             text.contains(QLatin1String("authentication")) ||
+                             text.contains(QLatin1String("password")) ||
+                             text.contains(QLatin1String("no pg_hba.conf entry")) ||
+                             text.contains(QLatin1String("permission denied"));
+        openFailure_.kind = refused ? StoreFailure::Kind::Missing : StoreFailure::Kind::Unreachable;
+        openFailure_.detail = text;
+        failure_ = openFailure_;
+        return;
+    }
+    QSqlQuery q(db);
+    // The tables the connection finds by their names (its search path), the server's own
+    // catalogues aside.
+    if (!q.exec(QStringLiteral("SELECT c.relname FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n "
+                               "ON n.oid = c.relnamespace WHERE c.relkind IN ('r', 'p') "
+                               "AND n.nspname NOT IN ('pg_catalog', 'information_schema') "
+                               "AND pg_catalog.pg_table_is_visible(c.oid)"))) {
+        openFailure_ = serverFailure(path_, q.lastError());
+        failure_ = openFailure_;
+        q = QSqlQuery();
+        db.close();
+        return;
+    }
+    QStringList present;
+    while (q.next())
+        present << q.value(0).toString();
+    q = QSqlQuery();
+    for (const QString& table : requiredTables_)
+        if (!present.contains(table)) {
+            // An empty database says so as a whole.
+            openFailure_.kind = StoreFailure::Kind::MissingTable;
+            openFailure_.reason = present.isEmpty() ? QString() : table;
+            failure_ = openFailure_;
+            db.close();
+            return;
+        }
+    openFailure_ = StoreFailure();
+    open_ = true;
+}
+
 DatabaseFile::~DatabaseFile() {
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
@@ -123,11 +220,20 @@ QSqlDatabase DatabaseFile::database() const {
 }
 
 bool DatabaseFile::begin() {
+    if (server_ && (!open_ || reconnect_))
+        openServer();
     failure_ = open_ ? StoreFailure() : openFailure_;
     return open_;
 }
 
 bool DatabaseFile::fail(const QSqlError& error) {
+    if (server_) {
+        failure_ = serverFailure(path_, error);
+        // The next call starts on a new connection.
+        if (failure_.kind == StoreFailure::Kind::Unreachable)
+            reconnect_ = true;
+        return false;
+    }
     failure_ = storeFailure(path_, error);
     // A failure without any text still is one.
     if (!failure_.isFailure())
@@ -137,6 +243,7 @@ bool DatabaseFile::fail(const QSqlError& error) {
 
 bool DatabaseFile::fail(StoreFailure::Kind kind, const QString& reason) {
     failure_ = {kind, path_, reason, QString()};
+    failure_.onServer = onServer();
     return false;
 }
 

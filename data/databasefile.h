@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/serverconfig.h"
 #include "data/storefailure.h"
 
 #include <QSqlDatabase>
@@ -9,6 +10,7 @@
 #include <QVariantList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 struct sqlite3;
 
@@ -32,15 +34,23 @@ inline constexpr int kBusyWaitMs = 400;
 class DatabaseFile {
 public:
     DatabaseFile(const QString& path, const QStringList& requiredTables);
+    // The tables on a PostgreSQL server (Qt's QPSQL driver). A server that cannot be
+    // reached, or whose connection was lost, is tried again at the next call's begin();
+    // path() is the server's name then.
+    DatabaseFile(const ServerConfig& server, const QStringList& requiredTables);
+    // The file or the server; a database.conf with a problem opens nothing.
+    DatabaseFile(const SubjectStoreAddress& address, const QStringList& requiredTables);
     ~DatabaseFile();
     DatabaseFile(const DatabaseFile&) = delete;
     DatabaseFile& operator=(const DatabaseFile&) = delete;
 
     bool isOpen() const { return open_; }
+    bool onServer() const { return server_.has_value(); }
     const QString& path() const { return path_; }
     QSqlDatabase database() const;
 
-    // False (with the opening's failure) for a file that did not open.
+    // False (with the opening's failure) for a file that did not open. On a server, a
+    // connection that failed or was lost is opened again first.
     bool begin();
     const StoreFailure& lastFailure() const { return failure_; }
     // Records a driver error of this file; returns false, for `return file_.fail(q.lastError())`.
@@ -77,7 +87,11 @@ public:
     }
 
 private:
+    void openServer();
     QString path_;
+    std::optional<ServerConfig> server_;
+    QStringList requiredTables_;
+    bool reconnect_ = false;
     QString connectionName_;
     StoreFailure openFailure_;
     StoreFailure failure_;

@@ -20,8 +20,12 @@ constexpr int kSqliteCorrupt = 11;
 constexpr int kSqliteFull = 13;
 constexpr int kSqliteCantOpen = 14;
 constexpr int kSqliteNotADb = 26;
+constexpr int kSqliteConstraintUnique = 2067;
+constexpr int kSqliteConstraintPrimaryKey = 1555;
 
 Kind kindOfCode(int code) {
+    if (code == kSqliteConstraintUnique || code == kSqliteConstraintPrimaryKey)
+        return Kind::Duplicate;
     switch (code & 0xff) {
     case kSqliteBusy:
     case kSqliteLocked: return Kind::Locked;
@@ -45,11 +49,71 @@ Kind kindOfText(const QString& text) {
         {"disk is full", Kind::DiskFull},           {"file is not a database", Kind::NotADatabase},
         {"malformed", Kind::NotADatabase},          {"unable to open database", Kind::Missing},
         {"no such table", Kind::MissingTable},
+        {"UNIQUE constraint failed", Kind::Duplicate},
     };
     for (const auto& k : known)
         if (text.contains(QLatin1String(k.words), Qt::CaseInsensitive))
             return k.kind;
     return Kind::Other;
+}
+
+// The kind of a server's SQLSTATE (PostgreSQL's error codes, appendix A of its manual).
+Kind kindOfSqlState(const QString& state) {
+    if (state.isEmpty() || state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01") ||
+        state == QLatin1String("57P02") || state == QLatin1String("57P03"))
+        return Kind::Unreachable;
+    if (state == QLatin1String("23505"))
+        return Kind::Duplicate;
+    if (state == QLatin1String("42P01"))
+        return Kind::MissingTable;
+    if (state == QLatin1String("42501") || state == QLatin1String("25006"))
+        return Kind::ReadOnly;
+    if (state.startsWith(QLatin1String("53")))
+        return Kind::DiskFull;
+    if (state == QLatin1String("55P03") || state == QLatin1String("40001") ||
+        state == QLatin1String("40P01") || state == QLatin1String("57014"))
+        return Kind::Locked;
+    if (state.startsWith(QLatin1String("28")) || state == QLatin1String("3D000"))
+        return Kind::Missing;
+    return Kind::Other;
+}
+
+QString describeServerFailure(const StoreFailure& failure) {
+    const QString server = isolated(failure.path);
+    switch (failure.kind) {
+    case Kind::None: return QString();
+    case Kind::Missing:
+        return QStringLiteral("سرور اطلاعات %1 اين کاربر را به پايگاه داده راه نداد: نام پايگاه داده، "
+                              "نام کاربر يا رمز او (فايل %2) درست نيست")
+            .arg(server, isolated(QStringLiteral("~/.pgpass")));
+    case Kind::NotADatabase:
+    case Kind::MissingTable:
+        if (failure.reason.isEmpty())
+            return QStringLiteral("پايگاه داده سرور %1 جدول هاي اين برنامه را ندارد؛ آن ها را با دستور "
+                                  "راهنماي نصب بسازيد")
+                .arg(server);
+        return QStringLiteral("پايگاه داده سرور %1 جدول %2 را ندارد؛ جدول هاي اين برنامه را با دستور "
+                              "راهنماي نصب بسازيد")
+            .arg(server, isolated(failure.reason));
+    case Kind::ReadOnly:
+        return QStringLiteral("کاربر اين رايانه در سرور اطلاعات %1 اجازه اين کار را ندارد").arg(server);
+    case Kind::DiskFull:
+        return QStringLiteral("فضاي سرور اطلاعات %1 پر است و چيزي ذخيره نشد").arg(server);
+    case Kind::Locked:
+        return QStringLiteral("اين اطلاعات در سرور %1 در دست رايانه ديگري است؛ کمي بعد دوباره امتحان کنيد")
+            .arg(server);
+    case Kind::Duplicate:
+        return QStringLiteral("در سرور اطلاعات %1 آزمودني ديگري با همين کد هست").arg(server);
+    case Kind::Unreachable:
+        return QStringLiteral("سرور اطلاعات %1 در دسترس نيست؛ روشن بودن سرور و اتصال شبکه را بررسي کنيد. "
+                              "آنچه ذخيره نشد در برنامه مانده است و دوباره امتحان مي شود")
+            .arg(server);
+    case Kind::Other: break;
+    }
+    QString text = QStringLiteral("خواندن يا نوشتن در سرور اطلاعات %1 انجام نشد").arg(server);
+    if (!failure.reason.isEmpty())
+        text += QStringLiteral(": ") + failure.reason;
+    return text;
 }
 
 } // namespace
@@ -61,6 +125,8 @@ QString missingFileMessage(const QString& path) {
 }
 
 QString describe(const StoreFailure& failure) {
+    if (failure.onServer)
+        return describeServerFailure(failure);
     const QFileInfo info(failure.path);
     const QString file = isolated(info.fileName());
     const QString folder = isolatedPath(info.absolutePath());
@@ -84,6 +150,9 @@ QString describe(const StoreFailure& failure) {
     case Kind::Locked:
         return QStringLiteral("فايل اطلاعاتي %1 در اختيار برنامه ديگري است؛ آن برنامه را ببنديد و دوباره امتحان کنيد")
             .arg(file);
+    case Kind::Duplicate:
+        return QStringLiteral("در فايل اطلاعاتي %1 آزمودني ديگري با همين کد هست").arg(file);
+    case Kind::Unreachable: return missingFileMessage(failure.path);
     case Kind::Other: break;
     }
     QString text = QStringLiteral("خواندن يا نوشتن فايل اطلاعاتي %1 انجام نشد").arg(file);
@@ -107,6 +176,26 @@ StoreFailure storeFailure(const QString& path, const QSqlError& error) {
         const qsizetype at = failure.detail.indexOf(QLatin1String("no such table:"));
         if (at >= 0)
             failure.reason = failure.detail.mid(at + 14).section(QLatin1Char(' '), 1, 1);
+    }
+    return failure;
+}
+
+} // namespace hov
+
+namespace hov {
+
+StoreFailure serverFailure(const QString& server, const QSqlError& error) {
+    StoreFailure failure;
+    failure.path = server;
+    failure.onServer = true;
+    failure.detail = error.text();
+    failure.kind = kindOfSqlState(error.nativeErrorCode());
+    if (failure.kind == Kind::MissingTable) {
+        // relation "IDE" does not exist
+        const qsizetype open = failure.detail.indexOf(QLatin1Char('"'));
+        const qsizetype close = open < 0 ? -1 : failure.detail.indexOf(QLatin1Char('"'), open + 1);
+        if (close > open)
+            failure.reason = failure.detail.mid(open + 1, close - open - 1);
     }
     return failure;
 }

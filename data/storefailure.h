@@ -19,11 +19,14 @@ struct StoreFailure {
         DiskFull,     // no room left on the disk
         Locked,       // another program holds the file past the busy time-out
         Other,        // anything else; `reason` may say more
+        Duplicate,    // a row with that code is there already (another workstation's, say)
+        Unreachable,  // the server cannot be reached, or the connection to it was lost
     };
     Kind kind = Kind::None;
-    QString path;   // the database file
+    QString path;   // the database file; for the server, its name (ServerConfig::displayName)
     QString reason; // Persian: the store's own words for an Other failure, or the missing table
     QString detail; // the driver's text, shown only as a detail
+    bool onServer = false; // the subject tables on a PostgreSQL server, not in a file
 
     bool isFailure() const { return kind != Kind::None; }
 };
@@ -35,6 +38,10 @@ QString describe(const StoreFailure& failure);
 // A failure of `path` from a driver error: the kind read from SQLite's result code and,
 // failing that, from the driver's text; the text itself becomes the detail.
 StoreFailure storeFailure(const QString& path, const QSqlError& error);
+
+// A failure of the server named `server` from a driver error: the kind read from the
+// SQLSTATE the server gave (a connection that failed gives none: Unreachable).
+StoreFailure serverFailure(const QString& server, const QSqlError& error);
 
 // The message for a database file that is missing or cannot be opened; the same sentence
 // as describe() gives for Kind::Missing.

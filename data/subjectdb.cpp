@@ -66,6 +66,13 @@ QString rawScoreColumn(int scale) {
     return code == QLatin1String("Ie") ? QStringLiteral("Le") : code;
 }
 
+// A write that found no row of the subject: deleted meanwhile in another window, or at
+// another workstation.
+QString subjectNotOnFile(const QString& code) {
+    return QStringLiteral("آزمودني با كد %1 در پرونده نيست؛ در پنجره يا رايانه ديگري حذف شده است")
+        .arg(isolated(code));
+}
+
 QString placeholders(qsizetype count) {
     QStringList marks;
     for (qsizetype i = 0; i < count; ++i)
@@ -75,7 +82,7 @@ QString placeholders(qsizetype count) {
 
 } // namespace
 
-SubjectDb::SubjectDb(const AppFolder& folder) : file_(folder.subjectDatabase(), tables()) {}
+SubjectDb::SubjectDb(const AppFolder& folder) : file_(subjectStoreAddress(folder), tables()) {}
 
 const QStringList& SubjectDb::tables() {
     static const QStringList names{kIde, answerTableName(0), answerTableName(1),
@@ -273,8 +280,7 @@ bool SubjectDb::setColumns(const QString& code, const QStringList& columns,
         return false;
     // A subject deleted meanwhile (in another window, say) took nothing: not a success.
     if (q.numRowsAffected() < 1)
-        return file_.fail(StoreFailure::Kind::Other,
-                          QStringLiteral("آزمودني با كد %1 در پرونده نيست").arg(isolated(code)));
+        return file_.fail(StoreFailure::Kind::Other, subjectNotOnFile(code));
     return true;
 }
 
@@ -429,6 +435,9 @@ bool SubjectDb::writeItems(const QString& code, int table, const QList<int>& ite
         return false;
     if (q.numRowsAffected() == 1)
         return true;
+    // Say which: the subject is gone as a whole, or only this row of answers.
+    if (hasRow(kIde, code) == Lookup::NotFound)
+        return file_.fail(StoreFailure::Kind::Other, subjectNotOnFile(code));
     return file_.fail(StoreFailure::Kind::Other,
                       QStringLiteral("رديف پاسخ %1 پيدا نشد").arg(isolated(answerTableName(table))));
 }
@@ -471,8 +480,7 @@ bool SubjectDb::storeInterpretation(const QString& code, const QString& text) {
                     {text.isNull() ? QString(QLatin1String("")) : text, code}))
         return false;
     if (q.numRowsAffected() < 1)
-        return file_.fail(StoreFailure::Kind::Other,
-                          QStringLiteral("آزمودني با كد %1 در پرونده نيست").arg(isolated(code)));
+        return file_.fail(StoreFailure::Kind::Other, subjectNotOnFile(code));
     return true;
 }
 

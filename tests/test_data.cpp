@@ -208,7 +208,13 @@ void TestData::writeAnswerItemsTouchesOnlyThoseColumns() {
                  .toInt(),
              1);
     QVERIFY(!db.writeAnswerItems(code, 1, {160}, sheet));
+    // No such subject (deleted meanwhile, say), or the subject without this answer row:
+    // the message says which.
     QVERIFY(!db.writeAnswerItems(QStringLiteral("no such code"), 1, {161}, sheet));
+    QVERIFY(db.lastError().contains(isolated(QStringLiteral("no such code"))));
+    QVERIFY(db.lastError().contains(QStringLiteral("حذف شده است")));
+    QVERIFY(app.exec(QStringLiteral("HOVDB.mdb"), QStringLiteral("DELETE FROM \"Answer2\" WHERE \"Code\" = '9'")));
+    QVERIFY(!db.writeAnswerItems(code, 1, {161}, sheet));
     QVERIFY(db.lastError().contains(QStringLiteral("Answer2")));
 }
 
@@ -346,6 +352,8 @@ void TestData::commitLeavesOneFile() {
 // program in a long write would): each write waits a bounded time, then fails as "busy"
 // with nothing stored, and goes through once the other program has let go.
 void TestData::lockHeldByAnotherProgram() {
+    if (hovtest::onServer())
+        QSKIP(hovtest::kEmbeddedOnly);
     hovtest::TestAppFolder app;
     SubjectDb db(app.folder());
     QVERIFY(db.isOpen());
@@ -370,6 +378,8 @@ void TestData::lockHeldByAnotherProgram() {
 // side files are gone, and a byte copy is again the whole database. While another program
 // still uses it in WAL mode it cannot be switched back, and is refused.
 void TestData::fileArrivingInWalModeIsSwitchedBack() {
+    if (hovtest::onServer())
+        QSKIP(hovtest::kEmbeddedOnly);
     hovtest::TestAppFolder app;
     const QString path = app.folder().subjectDatabase();
     {
@@ -456,7 +466,8 @@ void TestData::unreadableFileIsNotAnAnswer() {
         QVERIFY(!db.answerRowCount(0));
     }
     QCOMPARE(db.lastFailure().kind, StoreFailure::Kind::MissingTable);
-    QVERIFY(db.lastError().contains(QStringLiteral("HOVDB.mdb")));
+    // The file, or the server, by its name.
+    QVERIFY(db.lastError().contains(hovtest::onServer() ? db.path() : QStringLiteral("HOVDB.mdb")));
     const Result<OpenedSubject> opened = db.openSubject(QStringLiteral("1"));
     QVERIFY(opened.isFailed());
     QCOMPARE(opened.failure().kind, StoreFailure::Kind::MissingTable);

@@ -7,10 +7,12 @@
 #include "ui/main/registrationpanel.h"
 #include "data/settingsdb.h"
 #include "data/subjectdb.h"
+#include "data/serverconfig.h"
 #include "tests/support/testsupport.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -19,6 +21,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QProcess>
+#include <QProcess>
 #include <QTest>
 #include <QWindow>
 
@@ -132,6 +136,8 @@ private slots:
     void closingWritesPending_data();
     void closingWritesPending();
     void failedWriteIsReported();
+    void subjectDeletedAtAnotherWorkstation();
+    void serverLostAndBackWhileTesting();
     void failedWriteOnClose_data();
     void failedWriteOnClose();
     void programEndWritesAndBringsNoMainWindow();
@@ -824,6 +830,64 @@ void TestFrmTest::failedWriteIsReported() {
     QCOMPARE(f.dialogs.shown.size(), 1);
 }
 
+// Another workstation (a process of its own) deletes the subject while it is being tested
+// here: the next write point says so in Persian, and the answers stay in the window, the
+// shown answer with them, nothing dropped.
+void TestFrmTest::subjectDeletedAtAnotherWorkstation() {
+    hovtest::WindowFixture f;
+    QVERIFY(f.app.isValid());
+    const QString code = QStringLiteral("31");
+    FrmTest* w = openStarted(f, code);
+    QVERIFY(w);
+    click(w->Option1);
+    QProcess other;
+    other.start(QStringLiteral(HOV_STORECLIENT), {QStringLiteral("delete"), f.app.path(), code});
+    QVERIFY(other.waitForFinished(60000));
+    QCOMPARE(other.readAllStandardOutput().trimmed(), QByteArray("deleted"));
+
+    QTest::mouseClick(w->CmdNext, Qt::LeftButton);
+    QCOMPARE(f.dialogs.shown.size(), 1);
+    const hovtest::Shown message = f.dialogs.shown.first();
+    QCOMPARE(message.caption, QStringLiteral("خطا"));
+    QVERIFY(message.text.startsWith(QStringLiteral("پاسخ سؤالهاي 1 تا 160")));
+    QVERIFY2(message.text.contains(QStringLiteral("حذف شده است")), qPrintable(message.text));
+    // Back at item 1, the answer is still there to be written elsewhere or again.
+    QTest::mouseClick(w->CmdBack, Qt::LeftButton);
+    QCOMPARE(w->Text6->text(), QStringLiteral("1"));
+    QVERIFY(w->Option1->isChecked());
+}
+
+// The server goes away in the middle of a test: the write point says so within the bounded
+// time, the answer stays pending in the window, and the next write point, with the server
+// back, writes it.
+void TestFrmTest::serverLostAndBackWhileTesting() {
+    if (!hovtest::onServer())
+        QSKIP("needs the test server");
+    hovtest::WindowFixture f;
+    QVERIFY(f.app.isValid());
+    const QString code = QStringLiteral("32");
+    FrmTest* w = openStarted(f, code);
+    QVERIFY(w);
+    click(w->Option2);
+    QVERIFY(hovtest::controlTestServer(QStringLiteral("halt")));
+    QElapsedTimer held;
+    held.start();
+    QTest::mouseClick(w->CmdNext, Qt::LeftButton);
+    const qint64 took = held.elapsed();
+    QVERIFY(hovtest::controlTestServer(QStringLiteral("resume")));
+    QVERIFY2(took < kServerStatementTimeoutMs, qPrintable(QString::number(took)));
+    // The answers' report first; the next item's wording could not be read either.
+    QVERIFY(!f.dialogs.shown.isEmpty());
+    QVERIFY(f.dialogs.shown[0].text.startsWith(QStringLiteral("پاسخ سؤالهاي 1 تا 160")));
+    QVERIFY(f.dialogs.shown[0].text.contains(QStringLiteral("در دسترس نيست")));
+    QCOMPARE(w->Text6->text(), QStringLiteral("2"));
+
+    const qsizetype reported = f.dialogs.shown.size();
+    QTest::mouseClick(w->CmdNext, Qt::LeftButton);
+    QCOMPARE(f.dialogs.shown.size(), reported);
+    QCOMPARE(stored(f.app, code, 1).toString(), QStringLiteral("2"));
+}
+
 void TestFrmTest::failedWriteOnClose_data() {
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("failure");
@@ -1116,7 +1180,7 @@ void TestFrmTest::unreadableWordingIsReported() {
     QCOMPARE(f.dialogs.shown.size(), 1);
     QCOMPARE(f.dialogs.shown[0].caption, QStringLiteral("خطا"));
     QVERIFY(f.dialogs.shown[0].text.startsWith(QStringLiteral("متن سؤال 3 خوانده نشد.")));
-    QVERIFY(f.dialogs.shown[0].text.contains(QStringLiteral("HOVDB.mdb")));
+    QVERIFY(f.dialogs.shown[0].text.contains(f.app.subjectStoreName()));
     QVERIFY(w->SkinLbl5->text().isEmpty());
     QCOMPARE(w->Frame2->title(), QStringLiteral("3"));
 }

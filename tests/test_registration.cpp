@@ -59,6 +59,7 @@ private slots:
     void checksComeInOrder();
     void savesFourRowsAndClosesThePanel();
     void refusesADuplicateCode();
+    void codeTakenMeanwhileElsewhere();
     void failedWriteLeavesNothingAndSaysSo();
     void listsKeepTheirChoiceAndCodeIsProposedAgain();
     void noticeClosesItselfAndFocusLandsOnTheField();
@@ -234,6 +235,25 @@ void TestRegistration::refusesADuplicateCode() {
     p->Command8->click();
     QCOMPARE(f.dialogs.notices().last(), QStringLiteral("ذخيره شد"));
     QCOMPARE(SubjectDb(f.app.folder()).subjectCount(), 2);
+}
+
+// The code was free when the panel looked, and another workstation registered it before
+// this one's write (the database refuses the second row with that code): the same notice as
+// for a code already on file, no error box, nothing stored.
+void TestRegistration::codeTakenMeanwhileElsewhere() {
+    hovtest::WindowFixture f;
+    QVERIFY(f.app.refuseWrites(kHov, QStringLiteral("IDE"), hovtest::TestAppFolder::Insert,
+                               QStringLiteral("UNIQUE constraint failed: IDE.Code")));
+    Frm1 w(f.app.folder());
+    w.show();
+    w.Command1->click();
+    RegistrationPanel* p = w.Frame10;
+    p->Text11->setText(QStringLiteral("5"));
+    fillAll(p);
+    p->Command8->click();
+    QCOMPARE(f.dialogs.texts(), QStringList{QStringLiteral("فردديگري با اين کد ثبت شده")});
+    QVERIFY(p->isVisible());
+    QCOMPARE(SubjectDb(f.app.folder()).subjectCount(), 0);
 }
 
 void TestRegistration::failedWriteLeavesNothingAndSaysSo() {

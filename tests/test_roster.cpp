@@ -71,21 +71,9 @@ void registerAll(const AppFolder& folder, const QList<Subject>& subjects) {
 
 // Rows of one code in one table, counted with the code bound as a value.
 int rowsOf(const hovtest::TestAppFolder& app, const QString& table, const QString& code) {
-    const QString name = QStringLiteral("roster-count");
-    int count = -1;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(app.path() + QStringLiteral("/HOVDB.mdb"));
-        if (db.open()) {
-            QSqlQuery q(db);
-            q.prepare(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE \"Code\" = ?").arg(table));
-            q.addBindValue(code);
-            if (q.exec() && q.next())
-                count = q.value(0).toInt();
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-    return count;
+    const QVariant count = const_cast<hovtest::TestAppFolder&>(app).value(
+        kHov, QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE \"Code\" = ?").arg(table), {code});
+    return count.isValid() ? count.toInt() : -1;
 }
 
 int allRows(const hovtest::TestAppFolder& app, const QString& table) {
@@ -270,8 +258,8 @@ void TestRoster::failureMidDeleteLeavesEveryRow() {
     hovtest::WindowFixture f;
     registerAll(f.app.folder(), {subject(QStringLiteral("1")), subject(QStringLiteral("2"))});
     // IDE and Answer1 go first; Answer2 then refuses.
-    QVERIFY(f.app.exec(kHov, QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON \"Answer2\" "
-                                            "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    QVERIFY(f.app.refuseWrites(kHov, QStringLiteral("Answer2"), hovtest::TestAppFolder::Delete,
+                               QStringLiteral("refused")));
     FrmCode w(f.app.folder());
     f.dialogs.queueYesNo(true);
     deleteCode(w, QStringLiteral("1"));
@@ -557,7 +545,7 @@ void TestRoster::unreadableFilesAreReported() {
     // Two reports, each naming its file; no roster is made up.
     QCOMPARE(f.dialogs.shown.size(), 2);
     QVERIFY(f.dialogs.shown[0].text.contains(QStringLiteral("Theme.adz")));
-    QVERIFY(f.dialogs.shown[1].text.contains(QStringLiteral("HOVDB.mdb")));
+    QVERIFY(f.dialogs.shown[1].text.contains(f.app.subjectStoreName()));
     QCOMPARE(w.model()->rowCount(), 0);
     QCOMPARE(w.SkinLabel1->text(), QStringLiteral("کد آزمودني را وارد کنيد"));
     // Deleting says the file could not be read; it never claims "nobody".

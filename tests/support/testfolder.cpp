@@ -1,5 +1,7 @@
 #include "tests/support/testfolder.h"
 
+#include "data/serverconfig.h"
+
 #include <QAtomicInteger>
 #include <QDebug>
 #include <QDir>
@@ -8,6 +10,10 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
+#include <QCoreApplication>
+#include <QProcess>
+#include <QRandomGenerator>
 
 namespace hovtest {
 
@@ -57,13 +63,163 @@ template <typename F> auto withDatabase(const QString& path, F f) {
     return result;
 }
 
+// ---- The test server ----------------------------------------------------------------
+
+const QString kSubjectFile = QStringLiteral("HOVDB.mdb");
+const QString kTemplateDatabase = QStringLiteral("hov_template");
+
+// A connection of its own to one database of the test server, for fixtures.
+template <typename F> auto withServer(const QString& database, F f) {
+    const TestServer server = testServer();
+    const QString name = QStringLiteral("hovtest-%1").arg(fixtureConnections.fetchAndAddRelaxed(1));
+    decltype(f(std::declval<QSqlDatabase&>())) result{};
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        db.setHostName(server.host);
+        db.setPort(server.port);
+        db.setUserName(QStringLiteral("hovtest"));
+        db.setDatabaseName(database);
+        db.setConnectOptions(QStringLiteral("sslmode=disable;connect_timeout=10"));
+        if (db.open())
+            result = f(db);
+        else
+            qWarning() << "test server:" << db.lastError().text();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return result;
+}
+
+bool run(QSqlDatabase& db, const QString& sql) {
+    QSqlQuery q(db);
+    if (q.exec(sql))
+        return true;
+    qWarning() << "fixture SQL failed:" << sql.left(200) << q.lastError().text();
+    return false;
+}
+
+// Every row of a table of the template file, into the same table on the server.
+bool copyRows(const QString& file, QSqlDatabase& to, const QString& table) {
+    return withDatabase(file, [&](QSqlDatabase& from) {
+        QSqlQuery read(from);
+        if (!read.exec(QStringLiteral("SELECT * FROM \"%1\"").arg(table)))
+            return false;
+        const QSqlRecord record = read.record();
+        QStringList columns;
+        QStringList marks;
+        for (int i = 0; i < record.count(); ++i) {
+            columns << QLatin1Char('"') + record.fieldName(i) + QLatin1Char('"');
+            marks << QStringLiteral("?");
+        }
+        QSqlQuery write(to);
+        if (!write.prepare(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                               .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))))
+            return false;
+        while (read.next()) {
+            for (int i = 0; i < record.count(); ++i)
+                write.bindValue(i, read.value(i));
+            if (!write.exec()) {
+                qWarning() << "fixture copy failed:" << table << write.lastError().text();
+                return false;
+            }
+        }
+        return true;
+    });
+}
+
+// The database every test database is made from: the schema and the template's rows.
+// Made once per server, by whichever test comes first.
+bool ensureTemplate() {
+    return withServer(QStringLiteral("postgres"), [](QSqlDatabase& admin) {
+        if (!run(admin, QStringLiteral("SELECT pg_advisory_lock(480480)")))
+            return false;
+        QSqlQuery exists(admin);
+        bool ok = exists.exec(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = '%1'")
+                                  .arg(kTemplateDatabase));
+        if (ok && !exists.next()) {
+            const QString building = kTemplateDatabase + QStringLiteral("_building");
+            ok = run(admin, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(building)) &&
+                 run(admin, QStringLiteral("CREATE DATABASE %1").arg(building));
+            ok = ok && withServer(building, [](QSqlDatabase& db) {
+                     QFile schema(QStringLiteral(HOV_SOURCE_ROOT "/assets/server-schema.sql"));
+                     const QString file = QStringLiteral(HOV_APP_TEMPLATE_DIR "/HOVDB.mdb");
+                     return schema.open(QIODevice::ReadOnly) &&
+                            run(db, QString::fromUtf8(schema.readAll())) &&
+                            copyRows(file, db, QStringLiteral("QUS")) &&
+                            copyRows(file, db, QStringLiteral("Theme"));
+                 });
+            ok = ok && run(admin, QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(building, kTemplateDatabase));
+        }
+        exists = QSqlQuery();
+        run(admin, QStringLiteral("SELECT pg_advisory_unlock(480480)"));
+        return ok;
+    });
+}
+
 } // namespace
+
+bool onServer() {
+    return !qEnvironmentVariableIsEmpty("HOV_TEST_SERVER");
+}
+
+TestServer testServer() {
+    TestServer server;
+    server.stateFile = qEnvironmentVariable("HOV_TEST_SERVER");
+    QFile state(server.stateFile);
+    if (state.open(QIODevice::ReadOnly)) {
+        const QStringList words = QString::fromUtf8(state.readAll()).simplified().split(QLatin1Char(' '));
+        if (words.size() == 2) {
+            server.host = QStringLiteral("127.0.0.1");
+            server.port = words[1].toInt();
+        }
+    }
+    return server;
+}
+
+bool controlTestServer(const QString& command) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(QStringLiteral(HOV_SOURCE_ROOT "/tests/support/pgserver.sh"),
+            {command, testServer().stateFile});
+    return p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+TestAppFolder::~TestAppFolder() {
+    if (serverDatabase_.isEmpty())
+        return;
+    withServer(QStringLiteral("postgres"), [&](QSqlDatabase& admin) {
+        return run(admin, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(serverDatabase_));
+    });
+}
 
 TestAppFolder::TestAppFolder() {
     if (!dir_.isValid())
         return;
     const QString source = QStringLiteral(HOV_APP_TEMPLATE_DIR);
     ok_ = true;
+    if (onServer()) {
+        static QAtomicInteger<int> databases;
+        serverDatabase_ = QStringLiteral("hov_%1_%2_%3")
+                              .arg(QCoreApplication::applicationPid())
+                              .arg(databases.fetchAndAddRelaxed(1))
+                              .arg(QRandomGenerator::global()->bounded(1000000));
+        const TestServer server = testServer();
+        QFile conf(dir_.path() + QStringLiteral("/database.conf"));
+        ok_ = ensureTemplate() &&
+              withServer(QStringLiteral("postgres"), [&](QSqlDatabase& admin) {
+                  return run(admin, QStringLiteral("CREATE DATABASE %1 TEMPLATE %2")
+                                        .arg(serverDatabase_, kTemplateDatabase));
+              }) &&
+              conf.open(QIODevice::WriteOnly) &&
+              conf.write(QStringLiteral("host = %1\nport = %2\ndatabase = %3\nuser = hovtest\nsslmode = disable\n")
+                             .arg(server.host)
+                             .arg(server.port)
+                             .arg(serverDatabase_)
+                             .toUtf8()) > 0;
+        conf.close();
+    }
+    // On the server too: HOVDB.mdb is then the template of a backup's layout, as in an
+    // installed program's shared folder, and stays as it is.
     for (const char* name : {"HOVDB.mdb", "Theme.adz", "dab.adz"})
         ok_ = QFile::copy(source + QLatin1Char('/') + QLatin1String(name),
                           dir_.path() + QLatin1Char('/') + QLatin1String(name)) &&
@@ -72,6 +228,8 @@ TestAppFolder::TestAppFolder() {
 }
 
 bool TestAppFolder::exec(const QString& fileName, const QString& sql) {
+    if (!serverDatabase_.isEmpty() && fileName == kSubjectFile)
+        return withServer(serverDatabase_, [&](QSqlDatabase& db) { return run(db, sql); });
     return withDatabase(dir_.path() + QLatin1Char('/') + fileName, [&](QSqlDatabase& db) {
         QSqlQuery q(db);
         const bool ok = q.exec(sql);
@@ -81,19 +239,37 @@ bool TestAppFolder::exec(const QString& fileName, const QString& sql) {
     });
 }
 
-QVariant TestAppFolder::value(const QString& fileName, const QString& sql) {
-    return valueIn(dir_.path() + QLatin1Char('/') + fileName, sql);
+namespace {
+
+// The first value of the statement's first row, the values bound in order.
+QVariant firstValue(QSqlDatabase& db, const QString& sql, const QVariantList& binds) {
+    QSqlQuery q(db);
+    bool ok = q.prepare(sql);
+    for (const QVariant& v : binds)
+        q.addBindValue(v);
+    ok = ok && q.exec();
+    if (!ok) {
+        qWarning() << "fixture SQL failed:" << sql << q.lastError().text();
+        return QVariant();
+    }
+    return q.next() ? q.value(0) : QVariant();
+}
+
+} // namespace
+
+QVariant TestAppFolder::value(const QString& fileName, const QString& sql, const QVariantList& binds) {
+    if (!serverDatabase_.isEmpty() && fileName == kSubjectFile)
+        return withServer(serverDatabase_, [&](QSqlDatabase& db) { return firstValue(db, sql, binds); });
+    return withDatabase(dir_.path() + QLatin1Char('/') + fileName,
+                        [&](QSqlDatabase& db) { return firstValue(db, sql, binds); });
+}
+
+QString TestAppFolder::subjectStoreName() const {
+    return serverDatabase_.isEmpty() ? kSubjectFile : hov::subjectStoreAddress(folder()).server->displayName();
 }
 
 QVariant valueIn(const QString& path, const QString& sql) {
-    return withDatabase(path, [&](QSqlDatabase& db) {
-        QSqlQuery q(db);
-        if (!q.exec(sql)) {
-            qWarning() << "fixture SQL failed:" << sql << q.lastError().text();
-            return QVariant();
-        }
-        return q.next() ? q.value(0) : QVariant();
-    });
+    return withDatabase(path, [&](QSqlDatabase& db) { return firstValue(db, sql, {}); });
 }
 
 namespace {
@@ -111,6 +287,24 @@ bool TestAppFolder::refuseWrites(const QString& fileName, const QString& table, 
     QString message = reason;
     message.replace(QLatin1Char('\''), QStringLiteral("''"));
     bool ok = true;
+    if (!serverDatabase_.isEmpty() && fileName == kSubjectFile) {
+        // The server's own code for the failure the reason names.
+        const QString state = reason.contains(QLatin1String("UNIQUE")) ? QStringLiteral("23505")
+                              : reason.contains(QLatin1String("disk full")) ? QStringLiteral("53100")
+                              : reason.contains(QLatin1String("locked"))  ? QStringLiteral("55P03")
+                                                                           : QStringLiteral("P0001");
+        ok = exec(fileName, QStringLiteral("CREATE OR REPLACE FUNCTION hovtest_refuse() RETURNS trigger "
+                                           "LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION '%' , "
+                                           "TG_ARGV[0] USING ERRCODE = TG_ARGV[1]; END $$"));
+        for (int w = 0; w < 3; ++w)
+            if (writes & (1 << w))
+                ok = exec(fileName, QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON \"%3\" FOR EACH ROW "
+                                                   "EXECUTE FUNCTION hovtest_refuse('%4', '%5')")
+                                        .arg(triggerName(table, w), QLatin1String(kWrites[w]), table,
+                                             message, state)) &&
+                     ok;
+        return ok;
+    }
     for (int w = 0; w < 3; ++w)
         if (writes & (1 << w))
             ok = exec(fileName, QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON \"%3\" "
@@ -123,8 +317,12 @@ bool TestAppFolder::refuseWrites(const QString& fileName, const QString& table, 
 
 bool TestAppFolder::allowWrites(const QString& fileName, const QString& table) {
     bool ok = true;
+    const bool server = !serverDatabase_.isEmpty() && fileName == kSubjectFile;
     for (int w = 0; w < 3; ++w)
-        ok = exec(fileName, QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(triggerName(table, w))) && ok;
+        ok = exec(fileName, QStringLiteral("DROP TRIGGER IF EXISTS %1%2")
+                                .arg(triggerName(table, w),
+                                     server ? QStringLiteral(" ON \"%1\"").arg(table) : QString())) &&
+             ok;
     return ok;
 }
 

@@ -186,6 +186,11 @@ void RegistrationPanel::save() {
     s.time = Text9->text();
     // All four rows or none: a subject half registered would have no answer rows.
     if (!db.registerSubject(s)) {
+        // Registered meanwhile at another workstation: the same answer as above.
+        if (db.lastFailure().kind == StoreFailure::Kind::Duplicate) {
+            dialogs().notice(window(), QStringLiteral("فردديگري با اين کد ثبت شده"));
+            return;
+        }
         showStoreFailure(window(), QStringLiteral("خطا"),
                          QStringLiteral("ثبت آزمودني انجام نشد و هيچ اطلاعاتي ذخيره نگرديد."),
                          db.lastFailure());

@@ -1,0 +1,405 @@
+// The subject tables on a PostgreSQL server: database.conf, the server's failures in
+// Persian, and what several workstations on one server meet (run as test_serverstore_server
+// against the test server; the parts that need none run in both runs).
+#include "data/backup.h"
+#include "data/bidi.h"
+#include "data/databasecheck.h"
+#include "data/serverconfig.h"
+#include "data/subjectdb.h"
+#include "tests/support/testfolder.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QFileInfo>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSqlError>
+#include <QTcpServer>
+#include <QTest>
+
+using namespace hov;
+
+namespace {
+
+bool writeConf(const QString& folder, const QString& text) {
+    QFile conf(folder + QStringLiteral("/database.conf"));
+    return conf.open(QIODevice::WriteOnly) && conf.write(text.toUtf8()) == text.toUtf8().size();
+}
+
+// Every line the client printed, after it ended.
+QStringList runClient(QProcess& client) {
+    if (!client.waitForFinished(120000))
+        return {QStringLiteral("client did not end")};
+    return QString::fromUtf8(client.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+class TestServerStore : public QObject {
+    Q_OBJECT
+
+private slots:
+    void configIsRead_data();
+    void configIsRead();
+    void connectionOptionsCarryTlsAndTimeouts();
+    void serverFailuresAreDescribed_data();
+    void serverFailuresAreDescribed();
+    void unreachableServerIsNamedQuickly();
+    void emptyServerDatabaseIsRefused();
+    void plainConnectionIsRefusedByDefault();
+    void serverScriptMakesTheFilesTables();
+    void registrationRaceBetweenTwoWorkstations();
+    void serverLostAndBackMidTest();
+    void backupAndRestoreInServerMode();
+};
+
+void TestServerStore::configIsRead_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QString>("sslMode"); // or a word of the problem
+    QTest::newRow("plain") << "host = db.clinic\nport = 5433\ndatabase = hov480\nuser = room2\n" << true
+                           << "require";
+    QTest::newRow("comments, blanks, dbname") << "# clinic\n\n host=10.0.0.5 \ndbname=h\n" << true << "require";
+    QTest::newRow("own authority") << "host=db\ndatabase=h\nsslrootcert=/etc/ca.pem\n" << true << "verify-full";
+    QTest::newRow("named mode wins") << "host=db\ndatabase=h\nsslrootcert=/etc/ca.pem\nsslmode=verify-ca\n" << true
+                                     << "verify-ca";
+    QTest::newRow("service only") << "service=clinic\n" << true << "require";
+    QTest::newRow("password refused") << "host=db\ndatabase=h\npassword=secret\n" << false << ".pgpass";
+    QTest::newRow("unknown name") << "host=db\ndatabase=h\ncolour=blue\n" << false << "colour";
+    QTest::newRow("bad port") << "host=db\ndatabase=h\nport=99999\n" << false << "99999";
+    QTest::newRow("bad mode") << "host=db\ndatabase=h\nsslmode=prefer\n" << false << "sslmode";
+    QTest::newRow("no server") << "database=h\n" << false << "host";
+    QTest::newRow("no database") << "host=db\n" << false << "database";
+    QTest::newRow("no equals") << "host db\n" << false << "1";
+}
+
+void TestServerStore::configIsRead() {
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QFETCH(QString, sslMode);
+    const ServerChoice choice = parseServerConfig(text);
+    QCOMPARE(choice.kind == ServerChoice::Kind::Server, valid);
+    if (valid)
+        QCOMPARE(choice.config.sslMode, sslMode);
+    else
+        QVERIFY2(choice.problem.contains(sslMode), qPrintable(choice.problem));
+
+    // In a folder: no file is the embedded store; a bad file opens nothing and says why.
+    hovtest::TestAppFolder app;
+    QFile::remove(serverConfigFile(app.folder()));
+    QCOMPARE(readServerChoice(app.folder()).kind, ServerChoice::Kind::Embedded);
+    QVERIFY(writeConf(app.path(), text));
+    if (!valid) {
+        SubjectDb db(app.folder());
+        QVERIFY(!db.isOpen());
+        QVERIFY(db.lastError().contains(isolated(QStringLiteral("database.conf"))));
+        QVERIFY(db.lastError().contains(choice.problem));
+    }
+}
+
+void TestServerStore::connectionOptionsCarryTlsAndTimeouts() {
+    ServerConfig c = parseServerConfig(QStringLiteral("host=db\ndatabase=h\nsslrootcert=/etc/o'k.pem\n")).config;
+    const QString options = c.connectOptions();
+    QVERIFY(options.contains(QStringLiteral("sslmode=verify-full")));
+    QVERIFY(options.contains(QStringLiteral("sslrootcert='/etc/o\\'k.pem'")));
+    QVERIFY(options.contains(QStringLiteral("connect_timeout=%1").arg(kServerConnectTimeoutS)));
+    QVERIFY(options.contains(QStringLiteral("statement_timeout=%1").arg(kServerStatementTimeoutMs)));
+    QVERIFY(options.contains(QStringLiteral("lock_timeout=%1").arg(kServerLockWaitMs)));
+    QCOMPARE(c.displayName(), QStringLiteral("db:5432/h"));
+    c.user = QStringLiteral("room2");
+    QCOMPARE(c.displayName(), QStringLiteral("room2@db:5432/h"));
+}
+
+void TestServerStore::serverFailuresAreDescribed_data() {
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("words");
+    using K = StoreFailure::Kind;
+    QTest::newRow("code taken") << "23505" << int(K::Duplicate) << "همين کد";
+    QTest::newRow("connection lost") << "08006" << int(K::Unreachable) << "در دسترس نيست";
+    QTest::newRow("no code: connection") << "" << int(K::Unreachable) << "در دسترس نيست";
+    QTest::newRow("server shut down") << "57P01" << int(K::Unreachable) << "در دسترس نيست";
+    QTest::newRow("no table") << "42P01" << int(K::MissingTable) << "Answer2";
+    QTest::newRow("lock wait") << "55P03" << int(K::Locked) << "رايانه ديگري";
+    QTest::newRow("statement time-out") << "57014" << int(K::Locked) << "رايانه ديگري";
+    QTest::newRow("disk full") << "53100" << int(K::DiskFull) << "پر است";
+    QTest::newRow("no right") << "42501" << int(K::ReadOnly) << "اجازه";
+    QTest::newRow("no such database") << "3D000" << int(K::Missing) << "راه نداد";
+    QTest::newRow("anything else") << "22001" << int(K::Other) << "انجام نشد";
+}
+
+void TestServerStore::serverFailuresAreDescribed() {
+    QFETCH(QString, state);
+    QFETCH(int, kind);
+    QFETCH(QString, words);
+    const QString english = QStringLiteral("ERROR:  relation \"Answer2\" does not exist");
+    const StoreFailure f = serverFailure(QStringLiteral("room2@db:5432/hov480"),
+                                         QSqlError(english, QStringLiteral("Unable to create query"),
+                                                   QSqlError::StatementError, state));
+    QCOMPARE(int(f.kind), kind);
+    QVERIFY(f.onServer);
+    QVERIFY(f.detail.contains(english));
+    const QString sentence = describe(f);
+    QVERIFY(sentence.contains(isolated(QStringLiteral("room2@db:5432/hov480"))));
+    QVERIFY2(sentence.contains(words), qPrintable(sentence));
+    QVERIFY(!sentence.contains(QStringLiteral("ERROR")));
+    QVERIFY(!sentence.contains(QStringLiteral("Unable")));
+}
+
+// Nothing listens at the address: the store says so at once, naming the server, and the
+// start-up check refuses it; the subject file beside it is not used instead.
+void TestServerStore::unreachableServerIsNamedQuickly() {
+    hovtest::TestAppFolder app;
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    QVERIFY(writeConf(app.path(), QStringLiteral("host=127.0.0.1\nport=%1\ndatabase=hov\nsslmode=disable\n").arg(port)));
+    QElapsedTimer timer;
+    timer.start();
+    SubjectDb db(app.folder());
+    QVERIFY(!db.isOpen());
+    QCOMPARE(db.lastFailure().kind, StoreFailure::Kind::Unreachable);
+    QVERIFY(db.lastError().contains(isolated(QStringLiteral("127.0.0.1:%1/hov").arg(port))));
+    QVERIFY(db.findSubject(QStringLiteral("1")).isFailed());
+    QVERIFY2(timer.elapsed() < kServerConnectTimeoutS * 1000, qPrintable(QString::number(timer.elapsed())));
+    const QList<StoreFailure> check = checkDatabaseFiles(app.folder());
+    QVERIFY(!check.isEmpty());
+    QCOMPARE(check.first().kind, StoreFailure::Kind::Unreachable);
+}
+
+// A database without the program's tables (the script not yet run): one message naming the
+// server; the program creates nothing.
+void TestServerStore::emptyServerDatabaseIsRefused() {
+    if (!hovtest::onServer())
+        QSKIP("needs the test server");
+    hovtest::TestAppFolder app;
+    QVERIFY(app.isValid());
+    for (const char* table : {"IDE", "Answer1", "Answer2", "Answer3", "QUS", "Theme"})
+        QVERIFY(app.exec(QStringLiteral("HOVDB.mdb"), QStringLiteral("DROP TABLE \"%1\"").arg(QLatin1String(table))));
+    SubjectDb db(app.folder());
+    QVERIFY(!db.isOpen());
+    QCOMPARE(db.lastFailure().kind, StoreFailure::Kind::MissingTable);
+    QVERIFY(db.lastError().contains(isolated(db.path())));
+    QVERIFY(db.lastError().contains(QStringLiteral("جدول هاي اين برنامه را ندارد")));
+    QVERIFY(!db.subjectCount());
+    QVERIFY(!app.value(QStringLiteral("HOVDB.mdb"),
+                       QStringLiteral("SELECT 1 FROM pg_class WHERE relname = 'IDE'")).isValid());
+}
+
+// Without sslmode the connection must be encrypted: the test server offers no TLS, so the
+// program does not talk to it unencrypted; named "disable", it does.
+void TestServerStore::plainConnectionIsRefusedByDefault() {
+    if (!hovtest::onServer())
+        QSKIP("needs the test server");
+    hovtest::TestAppFolder app;
+    QVERIFY(app.isValid());
+    const hovtest::TestServer server = hovtest::testServer();
+    const QString conf = QStringLiteral("host=%1\nport=%2\ndatabase=%3\nuser=hovtest\n")
+                             .arg(server.host)
+                             .arg(server.port)
+                             .arg(app.serverDatabase());
+    QVERIFY(writeConf(app.path(), conf));
+    {
+        SubjectDb db(app.folder());
+        QVERIFY(!db.isOpen());
+        QVERIFY2(db.lastFailure().detail.contains(QStringLiteral("SSL")), qPrintable(db.lastFailure().detail));
+    }
+    QVERIFY(writeConf(app.path(), conf + QStringLiteral("sslmode=disable\n")));
+    SubjectDb db(app.folder());
+    QVERIFY2(db.isOpen(), qPrintable(db.lastError()));
+}
+
+// assets/server-schema.sql (which made the test's database) against the template HOVDB.mdb:
+// the same tables, the same columns in the same order with the same types, and Code unique
+// wherever there is one.
+void TestServerStore::serverScriptMakesTheFilesTables() {
+    if (!hovtest::onServer())
+        QSKIP("needs the test server");
+    hovtest::TestAppFolder app;
+    QVERIFY(app.isValid());
+    const QString file = app.path() + QStringLiteral("/HOVDB.mdb");
+    for (const char* name : {"IDE", "Answer1", "Answer2", "Answer3", "QUS", "Theme"}) {
+        const QString table = QLatin1String(name);
+        QString inFile = hovtest::valueIn(file, QStringLiteral("SELECT group_concat(name || ' ' || "
+                                                               "lower(type), ',') FROM pragma_table_info('%1')")
+                                                    .arg(table))
+                             .toString();
+        inFile.replace(QStringLiteral(" blob"), QStringLiteral(" bytea"));
+        const QString onServer =
+            app.value(QStringLiteral("HOVDB.mdb"),
+                      QStringLiteral("SELECT string_agg(column_name || ' ' || data_type, ',' ORDER BY ordinal_position) "
+                                     "FROM information_schema.columns WHERE table_name = ?"),
+                      {table})
+                .toString();
+        QVERIFY(!inFile.isEmpty());
+        QCOMPARE(onServer, inFile);
+        if (inFile.contains(QStringLiteral("Code ")))
+            QCOMPARE(app.value(QStringLiteral("HOVDB.mdb"),
+                               QStringLiteral("SELECT COUNT(*) FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid "
+                                              "AND a.attnum = i.indkey[0] WHERE i.indrelid = ?::regclass "
+                                              "AND i.indisunique AND i.indnatts = 1 AND a.attname = 'Code'"),
+                               {QLatin1Char('"') + table + QLatin1Char('"')})
+                         .toInt(),
+                     1);
+    }
+}
+
+// Two workstations register the same codes at the same moment, each as the registration
+// panel does: every code is registered once, the other workstation hears it is taken, and
+// each registered subject has its three answer rows.
+void TestServerStore::registrationRaceBetweenTwoWorkstations() {
+    if (!hovtest::onServer())
+        QSKIP("needs the test server");
+    hovtest::TestAppFolder app;
+    QVERIFY(app.isValid());
+    constexpr int kCodes = 40;
+    const QString start = QString::number(QDateTime::currentMSecsSinceEpoch() + 1500);
+    QProcess a, b;
+    for (QProcess* p : {&a, &b})
+        p->start(QStringLiteral(HOV_STORECLIENT),
+                 {QStringLiteral("race"), app.path(), QStringLiteral("1"), QString::number(kCodes), start});
+    const QStringList linesA = runClient(a);
+    const QStringList linesB = runClient(b);
+    QCOMPARE(linesA.size(), kCodes);
+    QCOMPARE(linesB.size(), kCodes);
+    for (int i = 0; i < kCodes; ++i) {
+        const QString code = QString::number(i + 1);
+        const QStringList pair{linesA[i], linesB[i]};
+        QVERIFY2(pair.contains(code + QStringLiteral(" registered")) && pair.contains(code + QStringLiteral(" taken")),
+                 qPrintable(pair.join(QStringLiteral(" | "))));
+    }
+    SubjectDb db(app.folder());
+    QCOMPARE(db.subjectCount(), kCodes);
+    for (int table = 0; table < kAnswerTableCount; ++table)
+        QCOMPARE(db.answerRowCount(table), kCodes);
+}
+
+// The server stops in the middle of a test: the write fails within the bounded time and
+// says the server cannot be reached; once it is back, the same store object's next write
+// goes through on a new connection and nothing written before is lost.
+void TestServerStore::serverLostAndBackMidTest() {
+    if (!hovtest::onServer())
+        QSKIP("needs the test server");
+    hovtest::TestAppFolder app;
+    QVERIFY(app.isValid());
+    SubjectDb db(app.folder());
+    QVERIFY(db.registerSubject(hovtest::sampleSubject(QStringLiteral("1"))));
+    AnswerSheet sheet;
+    sheet.set(1, QStringLiteral("1"));
+    QVERIFY(db.writeAnswerItems(QStringLiteral("1"), 0, {1}, sheet));
+
+    QVERIFY(hovtest::controlTestServer(QStringLiteral("halt")));
+    sheet.set(2, QStringLiteral("2"));
+    QElapsedTimer timer;
+    timer.start();
+    const bool written = db.writeAnswerItems(QStringLiteral("1"), 0, {2}, sheet);
+    const qint64 took = timer.elapsed();
+    const StoreFailure lost = db.lastFailure();
+    // Also the next try while it is away.
+    timer.start();
+    const bool again = db.writeAnswerItems(QStringLiteral("1"), 0, {2}, sheet);
+    const qint64 tookAgain = timer.elapsed();
+    QVERIFY(hovtest::controlTestServer(QStringLiteral("resume")));
+    QVERIFY(!written);
+    QVERIFY(!again);
+    QCOMPARE(lost.kind, StoreFailure::Kind::Unreachable);
+    QVERIFY(describe(lost).contains(QStringLiteral("در دسترس نيست")));
+    QVERIFY2(took < kServerStatementTimeoutMs, qPrintable(QString::number(took)));
+    QVERIFY2(tookAgain < kServerConnectTimeoutS * 1000 + 1000, qPrintable(QString::number(tookAgain)));
+
+    QVERIFY2(db.writeAnswerItems(QStringLiteral("1"), 0, {2}, sheet), qPrintable(db.lastError()));
+    const AnswerSheet stored = db.loadAnswers(QStringLiteral("1"));
+    QCOMPARE(stored.at(1), QStringLiteral("1"));
+    QCOMPARE(stored.at(2), QStringLiteral("2"));
+}
+
+// A backup of the server is an ordinary embedded subject database; a restore replaces the
+// server's rows with a backup's, whichever store made it, after keeping the rows it replaces;
+// a file that is no subject database changes nothing. The template HOVDB.mdb in the folder
+// is never written.
+void TestServerStore::backupAndRestoreInServerMode() {
+    if (!hovtest::onServer())
+        QSKIP("needs the test server");
+    hovtest::TestAppFolder app;
+    QVERIFY(app.isValid());
+    {
+        SubjectDb db(app.folder());
+        AnswerSheet sheet;
+        sheet.set(1, QStringLiteral("1"));
+        sheet.set(480, QStringLiteral("2"));
+        for (const char* code : {"1", "2"}) {
+            QVERIFY(db.registerSubject(hovtest::sampleSubject(QLatin1String(code))));
+            QVERIFY(db.writeAllAnswers(QLatin1String(code), sheet));
+        }
+        QVERIFY(db.storeItemText(7, QStringLiteral("متن هفتم")));
+    }
+    const QString backup = app.path() + QStringLiteral("/Back/server.mdbB");
+    QDir().mkpath(app.path() + QStringLiteral("/Back"));
+    const CopyResult made = backupDatabase(app.folder(), backup);
+    QVERIFY2(made.ok, qPrintable(made.error + made.detail));
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    QCOMPARE(QFile::permissions(backup) & others, QFile::Permissions());
+    QVERIFY(checkSubjectDatabase(backup).ok);
+    {
+        // The backup opened as the embedded store of another folder.
+        QTemporaryDir other;
+        QVERIFY(QFile::copy(backup, other.path() + QStringLiteral("/HOVDB.mdb")));
+        SubjectDb embedded{AppFolder(other.path())};
+        QVERIFY2(embedded.isOpen(), qPrintable(embedded.lastError()));
+        QCOMPARE(embedded.subjectCount(), 2);
+        QCOMPARE(embedded.loadAnswers(QStringLiteral("2")).at(480), QStringLiteral("2"));
+        QCOMPARE(embedded.readItemText(7).value_or(QString()), QStringLiteral("متن هفتم"));
+    }
+
+    SubjectDb db(app.folder());
+    QCOMPARE(db.deleteSubject(QStringLiteral("1")), SubjectDb::Deletion::Deleted);
+    QVERIFY(db.registerSubject(hovtest::sampleSubject(QStringLiteral("3"))));
+
+    // Not a subject database: refused, the server as it was.
+    const QString junk = app.path() + QStringLiteral("/Back/junk.mdbB");
+    QFile j(junk);
+    QVERIFY(j.open(QIODevice::WriteOnly));
+    j.write(QByteArray(4096, 'x'));
+    j.close();
+    const QDateTime now(QDate(2026, 1, 2), QTime(10, 0, 0));
+    const RestoreResult refused = restoreDatabase(app.folder(), junk, now);
+    QVERIFY(!refused.ok);
+    QVERIFY(refused.error.contains(QStringLiteral("اطلاعات فعلي برنامه تغيير نکرد")));
+    QCOMPARE(db.codeExists(QStringLiteral("3")), Lookup::Found);
+
+    const RestoreResult restored = restoreDatabase(app.folder(), backup, now);
+    QVERIFY2(restored.ok, qPrintable(restored.error + restored.detail));
+    QCOMPARE(db.codeExists(QStringLiteral("1")), Lookup::Found);
+    QCOMPARE(db.codeExists(QStringLiteral("3")), Lookup::NotFound);
+    QCOMPARE(db.loadAnswers(QStringLiteral("1")).at(1), QStringLiteral("1"));
+    for (int table = 0; table < kAnswerTableCount; ++table)
+        QCOMPARE(db.answerRowCount(table), 2);
+    // What the restore replaced was kept, and restores in turn.
+    QVERIFY(QFileInfo::exists(restored.safetyCopy));
+    QCOMPARE(hovtest::valueIn(restored.safetyCopy, QStringLiteral("SELECT COUNT(*) FROM \"IDE\" WHERE \"Code\" = '3'")).toInt(), 1);
+    // A subject registered after the restore comes after the restored ones.
+    QVERIFY(db.registerSubject(hovtest::sampleSubject(QStringLiteral("4"))));
+    QCOMPARE(db.lastRegisteredCode().value(), QStringLiteral("4"));
+
+    // A backup of the embedded store restores onto the server just as well.
+    QTemporaryDir embeddedDir;
+    QVERIFY(QFile::copy(app.path() + QStringLiteral("/HOVDB.mdb"), embeddedDir.path() + QStringLiteral("/HOVDB.mdb")));
+    {
+        SubjectDb embedded{AppFolder(embeddedDir.path())};
+        QVERIFY(embedded.registerSubject(hovtest::sampleSubject(QStringLiteral("E1"))));
+    }
+    const RestoreResult fromFile =
+        restoreDatabase(app.folder(), embeddedDir.path() + QStringLiteral("/HOVDB.mdb"), now.addSecs(1));
+    QVERIFY2(fromFile.ok, qPrintable(fromFile.error + fromFile.detail));
+    QCOMPARE(db.subjectCount(), 1);
+    QCOMPARE(db.codeExists(QStringLiteral("E1")), Lookup::Found);
+
+    QCOMPARE(hovtest::valueIn(app.path() + QStringLiteral("/HOVDB.mdb"), QStringLiteral("SELECT COUNT(*) FROM \"IDE\"")).toInt(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestServerStore)
+#include "test_serverstore.moc"
