@@ -1,19 +1,17 @@
 #include "data/databasecheck.h"
 
 #include "data/databasefile.h"
-#include "data/normsdb.h"
-#include "data/settingsdb.h"
-#include "data/subjectdb.h"
+#include "data/schema.h"
 
 namespace hov {
 
 QList<StoreFailure> checkDatabaseFiles(const AppFolder& folder) {
     const struct {
         QString path;
-        const QStringList& tables;
-    } files[] = {{folder.subjectDatabase(), SubjectDb::tables()},
-                 {folder.settingsDatabase(), SettingsDb::tables()},
-                 {folder.normsDatabase(), NormsDb::tables()}};
+        const QList<schema::Table>& tables;
+    } files[] = {{folder.subjectDatabase(), schema::subjectFile()},
+                 {folder.settingsDatabase(), schema::settingsFile()},
+                 {folder.normsDatabase(), schema::normsFile()}};
     QList<StoreFailure> failures;
     for (const auto& f : files) {
         DatabaseFile file(f.path, f.tables);

@@ -6,31 +6,46 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include <sqlite3.h>
-
 namespace hov {
 
-sqlite3* sqliteHandle(const QSqlDatabase& db) {
-    if (!db.isValid() || !db.driver())
-        return nullptr;
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(handle.constData());
+SchemaCheck checkSchema(const QSqlDatabase& db, const QList<schema::Table>& tables) {
+    SchemaCheck check;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"))) {
+        check.error = q.lastError();
+        return check;
+    }
+    QStringList present;
+    while (q.next())
+        present << q.value(0).toString();
+    for (const schema::Table& table : tables) {
+        if (!present.contains(table.name, Qt::CaseInsensitive)) {
+            check.table = table.name;
+            return check;
+        }
+        QSqlQuery info(db);
+        info.setForwardOnly(true);
+        if (!info.exec(QStringLiteral("PRAGMA table_info(%1)")
+                           .arg(db.driver()->escapeIdentifier(table.name, QSqlDriver::TableName)))) {
+            check.error = info.lastError();
+            return check;
+        }
+        QStringList columns;
+        while (info.next())
+            columns << info.value(1).toString();
+        for (const schema::Column& column : table.columns)
+            if (!columns.contains(column.name, Qt::CaseInsensitive)) {
+                check.table = table.name;
+                check.column = column.name;
+                return check;
+            }
+    }
+    return check;
 }
 
 namespace {
 QAtomicInteger<quint64> connectionCounter;
-
-// SQLite reads a double-quoted identifier that names no column as a text literal, so a
-// file lacking a column would read the column's name as every value. Columns are always
-// double-quoted here: make such a read fail instead.
-void refuseQuotedLiterals(const QSqlDatabase& db) {
-    if (sqlite3* connection = sqliteHandle(db)) {
-        sqlite3_db_config(connection, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
-        sqlite3_db_config(connection, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-    }
-}
 // One self-contained file after every commit, so that a byte copy is the whole database,
 // and every commit on the disk before the call returns. A file that arrives in WAL mode
 // (a copy from elsewhere) is switched back here, its -wal and -shm files going with it;
@@ -59,7 +74,7 @@ StoreFailure setUpJournal(const QSqlDatabase& db, const QString& path) {
 
 } // namespace
 
-DatabaseFile::DatabaseFile(const QString& path, const QStringList& requiredTables)
+DatabaseFile::DatabaseFile(const QString& path, const QList<schema::Table>& tables)
     : path_(path),
       connectionName_(QStringLiteral("hov-%1").arg(connectionCounter.fetchAndAddRelaxed(1))) {
     openFailure_.path = path_;
@@ -77,31 +92,24 @@ DatabaseFile::DatabaseFile(const QString& path, const QStringList& requiredTable
         failure_ = openFailure_;
         return;
     }
-    refuseQuotedLiterals(db);
-    QSqlQuery pragma(db);
     // A file that is not a database, or not one of ours, shows up here, not at the first
     // real query.
-    if (!pragma.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"))) {
-        openFailure_ = storeFailure(path_, pragma.lastError());
+    const SchemaCheck check = checkSchema(db, tables);
+    if (check.error.isValid()) {
+        openFailure_ = storeFailure(path_, check.error);
         if (openFailure_.kind == StoreFailure::Kind::Other)
             openFailure_.kind = StoreFailure::Kind::NotADatabase;
+    } else if (!check.column.isEmpty()) {
+        openFailure_ = {StoreFailure::Kind::MissingColumn, path_,
+                        check.table + QLatin1Char('.') + check.column, QString()};
+        openFailure_.detail = openFailure_.reason;
+    } else if (!check.table.isEmpty()) {
+        openFailure_ = {StoreFailure::Kind::MissingTable, path_, check.table, QString()};
     } else {
-        QStringList present;
-        while (pragma.next())
-            present << pragma.value(0).toString();
-        openFailure_ = StoreFailure();
-        for (const QString& table : requiredTables)
-            if (!present.contains(table, Qt::CaseInsensitive)) {
-                openFailure_ = {StoreFailure::Kind::MissingTable, path_, table, QString()};
-                break;
-            }
-        pragma = QSqlQuery();
-        if (!openFailure_.isFailure())
-            openFailure_ = setUpJournal(db, path_);
+        openFailure_ = setUpJournal(db, path_);
     }
     if (openFailure_.isFailure()) {
         failure_ = openFailure_;
-        pragma = QSqlQuery();
         db.close();
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/schema.h"
 #include "data/storefailure.h"
 
 #include <QSqlDatabase>
@@ -10,12 +11,20 @@
 #include <QString>
 #include <QStringList>
 
-struct sqlite3;
-
 namespace hov {
 
-// The SQLite connection beneath a Qt one; null for a closed connection or another driver.
-sqlite3* sqliteHandle(const QSqlDatabase& db);
+// How a file compares with the tables it must hold (data/schema.h): the first table or
+// column it lacks, or the driver's error when its tables could not be read.
+struct SchemaCheck {
+    QSqlError error;
+    QString table;  // the table lacking, or the one lacking `column`
+    QString column;
+
+    bool passed() const { return !error.isValid() && table.isEmpty(); }
+};
+// Reads the file's tables (views do not count) and their columns through the connection.
+// Names are compared as SQL compares them, ignoring case.
+SchemaCheck checkSchema(const QSqlDatabase& db, const QList<schema::Table>& tables);
 
 // How long a statement waits for a file that another program holds locked before it
 // fails as StoreFailure::Kind::Locked ("the file is busy"): long enough for another
@@ -24,14 +33,15 @@ inline constexpr int kBusyWaitMs = 400;
 
 // One open connection to one of the program's database files. The program never
 // creates a database file: opening a file that is not there fails, and so does a file
-// that is not a database or lacks one of the tables its store needs.
+// that is not a database or lacks one of its tables or columns. Every column a statement
+// names is thus one the file holds when it opens.
 //
 // The stores call begin() at the start of every operation: it clears the last failure
 // (or, for a file that never opened, restores the opening's), so lastFailure() always
 // speaks of the last call.
 class DatabaseFile {
 public:
-    DatabaseFile(const QString& path, const QStringList& requiredTables);
+    DatabaseFile(const QString& path, const QList<schema::Table>& tables);
     ~DatabaseFile();
     DatabaseFile(const DatabaseFile&) = delete;
     DatabaseFile& operator=(const DatabaseFile&) = delete;
@@ -57,6 +67,12 @@ public:
     QString quoted(const QString& identifier, QSqlDriver::IdentifierType type) const;
     QString table(const QString& name) const { return quoted(name, QSqlDriver::TableName); }
     QString column(const QString& name) const { return quoted(name, QSqlDriver::FieldName); }
+    // A column named with its table ("IDE"."Taf"), for expressions: SQLite reads a lone
+    // double-quoted name that names no column (one dropped while the file is open) as a
+    // text, a qualified one never.
+    QString column(const QString& tableName, const QString& name) const {
+        return table(tableName) + QLatin1Char('.') + column(name);
+    }
 
     // Runs `work` in one transaction: committed when it returns true, rolled back otherwise.
     template <typename Work>

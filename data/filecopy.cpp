@@ -91,6 +91,16 @@ bool syncFolder(const QString& folder) {
 #endif
 }
 
+int writeProbe(QFile& file) {
+    if (!file.seek(file.size()))
+        return EIO;
+    const QByteArray zeros(kCopyChunkBytes, '\0');
+    errno = 0;
+    if (file.write(zeros) == zeros.size() && file.flush())
+        return 0;
+    return errno != 0 ? errno : EIO;
+}
+
 QString writeFailure(const QString& folder, int systemError) {
 #ifndef Q_OS_WIN
     // A file size limit looks to the program as a disk that is full.

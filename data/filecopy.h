@@ -121,6 +121,10 @@ bool syncToDisk(int fd);
 // bring the old file back).
 bool syncFolder(const QString& folder);
 
+// Writes a chunk of zeros at the end of the file: 0 when it went through, otherwise the
+// system's error number (ENOSPC, EFBIG, ...). For a write failure reported without one.
+int writeProbe(QFile& file);
+
 // A write failure's reason: that the disk is full when the system said so, otherwise that
 // writing into folder could not be finished.
 QString writeFailure(const QString& folder, int systemError);

@@ -17,9 +17,6 @@ class NormsDb {
 public:
     explicit NormsDb(const AppFolder& folder);
 
-    // The tables the file must hold; a file without one of them does not open.
-    static const QStringList& tables();
-
     bool isOpen() const { return file_.isOpen(); }
     const QString& path() const { return file_.path(); }
     // The last call's failure (Kind::None when it succeeded) and its Persian sentence.
@@ -32,7 +29,6 @@ public:
     std::optional<QList<ParagraphRow>> paragraphRows();
 
 private:
-    QString column(const QString& table, const QString& name) const;
     DatabaseFile file_;
 };
 

@@ -22,28 +22,12 @@ QString ClinicSettings::contactBlock() const {
 
 namespace {
 
-const QString kTheme = QStringLiteral("Theme");
-
-// The Theme columns that hold text, and the field each one fills.
-struct TextColumn {
-    const char* column;
-    QString ClinicSettings::*member;
-};
-constexpr TextColumn kTextColumns[] = {
-    {"Name", &ClinicSettings::name},       {"Adress", &ClinicSettings::address},
-    {"T1", &ClinicSettings::email},        {"T2", &ClinicSettings::telegram},
-    {"T3", &ClinicSettings::instagram},    {"T4", &ClinicSettings::website},
-    {"T5", &ClinicSettings::twitter},      {"T6", &ClinicSettings::phone},
-    {"T11", &ClinicSettings::subjectTerm}, {"TH", &ClinicSettings::theme}};
+const QString& kTheme = schema::kSettings;
 
 } // namespace
 
-SettingsDb::SettingsDb(const AppFolder& folder) : file_(folder.settingsDatabase(), tables()) {}
-
-const QStringList& SettingsDb::tables() {
-    static const QStringList names{kTheme};
-    return names;
-}
+SettingsDb::SettingsDb(const AppFolder& folder)
+    : file_(folder.settingsDatabase(), schema::settingsFile()) {}
 
 ClinicSettings SettingsDb::load() {
     ClinicSettings s;
@@ -59,14 +43,11 @@ ClinicSettings SettingsDb::load() {
         return s;
     }
     const QSqlRecord record = q.record();
-    auto value = [&](const char* column) {
-        const int index = record.indexOf(QLatin1String(column));
-        return index < 0 ? QVariant() : q.value(index);
-    };
-    for (const TextColumn& c : kTextColumns)
-        s.*c.member = value(c.column).toString();
-    s.logo = value("logo").toByteArray();
-    s.printLogo = value("Check1").toInt() != 0;
+    auto value = [&](const QString& column) { return q.value(record.indexOf(column)); };
+    for (const auto& c : schema::kSettingsFields)
+        s.*c.member = value(QLatin1String(c.column)).toString();
+    s.logo = value(schema::kLogo).toByteArray();
+    s.printLogo = value(schema::kPrintLogo).toInt() != 0;
     return s;
 }
 
@@ -109,19 +90,22 @@ bool SettingsDb::writeRow(const QStringList& columns, const QVariantList& values
 }
 
 bool SettingsDb::saveProfile(const ClinicSettings& s) {
-    return writeRow({QStringLiteral("Name"), QStringLiteral("Adress"), QStringLiteral("T1"),
-                     QStringLiteral("T2"), QStringLiteral("T3"), QStringLiteral("T4"),
-                     QStringLiteral("T5"), QStringLiteral("T6"), QStringLiteral("T11")},
-                    {s.name, s.address, s.email, s.telegram, s.instagram, s.website, s.twitter,
-                     s.phone, s.subjectTerm});
+    QStringList columns;
+    QVariantList values;
+    for (const auto& c : schema::kSettingsFields)
+        if (c.member != &ClinicSettings::theme) {
+            columns << QLatin1String(c.column);
+            values << s.*c.member;
+        }
+    return writeRow(columns, values);
 }
 
 bool SettingsDb::storeLogo(const QByteArray& bytes) {
-    return writeRow({QStringLiteral("logo")}, {bytes});
+    return writeRow({schema::kLogo}, {bytes});
 }
 
 bool SettingsDb::storePrintLogo(bool print) {
-    return writeRow({QStringLiteral("Check1")}, {print ? 1 : 0});
+    return writeRow({schema::kPrintLogo}, {print ? 1 : 0});
 }
 
 } // namespace hov

@@ -76,6 +76,9 @@ QString describe(const StoreFailure& failure) {
                 .arg(file, folder);
         return QStringLiteral("فايل اطلاعاتي %1 در پوشه %2 جدول %3 را ندارد؛ فايل ناقص است يا فايل اطلاعاتي اين برنامه نيست")
             .arg(file, folder, isolated(failure.reason));
+    case Kind::MissingColumn:
+        return QStringLiteral("فايل اطلاعاتي %1 در پوشه %2 ستون %3 را ندارد؛ فايل ناقص است يا فايل اطلاعاتي اين برنامه نيست")
+            .arg(file, folder, isolated(failure.reason));
     case Kind::ReadOnly:
         return QStringLiteral("در فايل اطلاعاتي %1 نمي توان نوشت: فايل يا پوشه %2 فقط خواندني است")
             .arg(file, folder);

@@ -15,6 +15,7 @@ struct StoreFailure {
         Missing,      // the file is not there, or cannot be opened at all
         NotADatabase, // garbage bytes, a damaged file
         MissingTable, // a database, but not one of ours: a table it must hold is not there
+        MissingColumn, // a table it must hold lacks a column; `reason` is "table.column"
         ReadOnly,     // the file or its folder does not allow writing
         DiskFull,     // no room left on the disk
         Locked,       // another program holds the file past the busy time-out
@@ -22,7 +23,7 @@ struct StoreFailure {
     };
     Kind kind = Kind::None;
     QString path;   // the database file
-    QString reason; // Persian: the store's own words for an Other failure, or the missing table
+    QString reason; // Persian: the store's own words for an Other failure, or what is missing
     QString detail; // the driver's text, shown only as a detail
 
     bool isFailure() const { return kind != Kind::None; }

@@ -14,14 +14,12 @@
 
 namespace hov {
 
-QString answerTableName(int table) {
-    return QStringLiteral("Answer%1").arg(table + 1);
-}
-
 namespace {
 
-const QString kIde = QStringLiteral("IDE");
-const QString kCode = QStringLiteral("Code");
+using schema::kCode;
+using schema::kId;
+const QString& kIde = schema::kSubjects;
+const QString& kQus = schema::kItemTexts;
 
 // A null text binds as SQL NULL, any other text (also the empty one) as text.
 QVariant bindable(const QString& text) {
@@ -30,40 +28,6 @@ QVariant bindable(const QString& text) {
 
 QString textOf(const QVariant& value) {
     return value.isNull() ? QString() : value.toString();
-}
-
-// The IDE columns of the registration data and the Subject field each one holds; the
-// one list both the write and the read go by.
-struct SubjectColumn {
-    const char* column;
-    QString Subject::*member;
-};
-constexpr SubjectColumn kSubjectColumns[] = {
-    {"Code", &Subject::code},      {"FName", &Subject::firstName}, {"LName", &Subject::lastName},
-    {"Sen", &Subject::age},        {"Jens", &Subject::sex},        {"Taahol", &Subject::marital},
-    {"Group", &Subject::group},    {"Tahsil", &Subject::education}, {"Date", &Subject::date},
-    {"Time", &Subject::time}};
-
-QString columnOf(SubjectField field) {
-    switch (field) {
-    case SubjectField::FirstName: return QStringLiteral("FName");
-    case SubjectField::LastName: return QStringLiteral("LName");
-    case SubjectField::Age: return QStringLiteral("Sen");
-    case SubjectField::Sex: return QStringLiteral("Jens");
-    case SubjectField::Marital: return QStringLiteral("Taahol");
-    case SubjectField::Group: return QStringLiteral("Group");
-    case SubjectField::Education: return QStringLiteral("Tahsil");
-    case SubjectField::Date: return QStringLiteral("Date");
-    case SubjectField::Time: return QStringLiteral("Time");
-    }
-    return QString();
-}
-
-// The IDE column of a scale's raw score: the scale's code, but for Ie, whose column the
-// subject table has always called Le.
-QString rawScoreColumn(int scale) {
-    const QString code = QLatin1String(scales()[static_cast<size_t>(scale)].code);
-    return code == QLatin1String("Ie") ? QStringLiteral("Le") : code;
 }
 
 QString placeholders(qsizetype count) {
@@ -75,13 +39,7 @@ QString placeholders(qsizetype count) {
 
 } // namespace
 
-SubjectDb::SubjectDb(const AppFolder& folder) : file_(folder.subjectDatabase(), tables()) {}
-
-const QStringList& SubjectDb::tables() {
-    static const QStringList names{kIde, answerTableName(0), answerTableName(1),
-                                   answerTableName(2), QStringLiteral("QUS")};
-    return names;
-}
+SubjectDb::SubjectDb(const AppFolder& folder) : file_(folder.subjectDatabase(), schema::subjectFile()) {}
 
 std::optional<int> SubjectDb::count(const QString& table) {
     QSqlQuery q(file_.database());
@@ -110,12 +68,12 @@ Result<Subject> SubjectDb::findSubject(const QString& code) {
     if (!file_.begin())
         return Result<Subject>::failed(lastFailure());
     QStringList columns;
-    for (const SubjectColumn& c : kSubjectColumns)
-        columns << file_.column(QLatin1String(c.column));
+    for (const auto& c : schema::kSubjectFields)
+        columns << file_.column(kIde, QLatin1String(c.column));
     QSqlQuery q(file_.database());
     q.setForwardOnly(true);
     if (!file_.exec(q, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                           .arg(columns.join(QStringLiteral(", ")), file_.table(kIde), file_.column(kCode)),
+                           .arg(columns.join(QStringLiteral(", ")), file_.table(kIde), file_.column(kIde, kCode)),
                     {code}))
         return Result<Subject>::failed(lastFailure());
     if (!q.next()) {
@@ -127,7 +85,7 @@ Result<Subject> SubjectDb::findSubject(const QString& code) {
     }
     Subject s;
     int index = 0;
-    for (const SubjectColumn& c : kSubjectColumns)
+    for (const auto& c : schema::kSubjectFields)
         s.*c.member = textOf(q.value(index++));
     return Result<Subject>::found(s);
 }
@@ -136,7 +94,7 @@ Lookup SubjectDb::hasRow(const QString& table, const QString& code) {
     QSqlQuery q(file_.database());
     q.setForwardOnly(true);
     if (!file_.exec(q, QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?")
-                           .arg(file_.table(table), file_.column(kCode)),
+                           .arg(file_.table(table), file_.column(table, kCode)),
                     {code}))
         return Lookup::Failed;
     if (q.next())
@@ -166,7 +124,7 @@ Result<QString> SubjectDb::lastRegisteredCode() {
     QSqlQuery q(file_.database());
     q.setForwardOnly(true);
     if (!file_.exec(q, QStringLiteral("SELECT %1 FROM %2 ORDER BY %3 DESC LIMIT 1")
-                           .arg(file_.column(kCode), file_.table(kIde), file_.column(QStringLiteral("ID")))))
+                           .arg(file_.column(kIde, kCode), file_.table(kIde), file_.column(kIde, kId))))
         return Result<QString>::failed(lastFailure());
     if (!q.next()) {
         if (q.lastError().isValid()) {
@@ -228,10 +186,10 @@ bool SubjectDb::registerSubject(const Subject& subject) {
         return false;
     return file_.inTransaction([&] {
         QStringList columns;
-        for (const SubjectColumn& c : kSubjectColumns)
+        for (const auto& c : schema::kSubjectFields)
             columns << file_.column(QLatin1String(c.column));
         QVariantList values;
-        for (const SubjectColumn& c : kSubjectColumns)
+        for (const auto& c : schema::kSubjectFields)
             values << bindable(subject.*c.member);
         QSqlQuery q(file_.database());
         if (!file_.exec(q, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
@@ -242,9 +200,10 @@ bool SubjectDb::registerSubject(const Subject& subject) {
         for (int table = 0; table < kAnswerTableCount; ++table) {
             // The code is new in IDE, so an answer row that carries it is left over from an
             // earlier subject; the new subject starts with no answers.
+            const QString answers = answerTableName(table);
             QSqlQuery del(file_.database());
             if (!file_.exec(del, QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
-                                     .arg(file_.table(answerTableName(table)), file_.column(kCode)),
+                                     .arg(file_.table(answers), file_.column(answers, kCode)),
                             {subject.code}))
                 return false;
             QSqlQuery ins(file_.database());
@@ -268,7 +227,7 @@ bool SubjectDb::setColumns(const QString& code, const QStringList& columns,
     binds << code;
     QSqlQuery q(file_.database());
     if (!file_.exec(q, QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                           .arg(file_.table(kIde), sets.join(QStringLiteral(", ")), file_.column(kCode)),
+                           .arg(file_.table(kIde), sets.join(QStringLiteral(", ")), file_.column(kIde, kCode)),
                     binds))
         return false;
     // A subject deleted meanwhile (in another window, say) took nothing: not a success.
@@ -286,7 +245,7 @@ bool SubjectDb::updateSubject(const QString& code, const SubjectChanges& changes
     QStringList columns;
     QStringList values;
     for (const auto& change : changes) {
-        columns << columnOf(change.first);
+        columns << schema::subjectColumn(subjectMember(change.first));
         values << change.second;
     }
     return setColumns(code, columns, values);
@@ -298,7 +257,7 @@ bool SubjectDb::storeRawScores(const QString& code, const std::array<int, kScale
     QStringList columns;
     QStringList values;
     for (int i = 0; i < kScaleCount; ++i) {
-        columns << rawScoreColumn(i);
+        columns << schema::rawScoreColumn(i);
         values << scoreText(scores[static_cast<size_t>(i)]);
     }
     if (setColumns(code, columns, values))
@@ -349,8 +308,9 @@ AnswerSheet SubjectDb::readAnswers(const QString& code, bool* ok) {
     for (int table = 0; table < kAnswerTableCount; ++table) {
         QSqlQuery q(file_.database());
         q.setForwardOnly(true);
+        const QString answers = answerTableName(table);
         if (!file_.exec(q, QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
-                               .arg(file_.table(answerTableName(table)), file_.column(kCode)),
+                               .arg(file_.table(answers), file_.column(answers, kCode)),
                         {code})) {
             *ok = false;
             continue;
@@ -422,9 +382,10 @@ bool SubjectDb::writeItems(const QString& code, int table, const QList<int>& ite
         binds << bindable(sheet.at(item));
     binds << code;
     QSqlQuery q(file_.database());
+    const QString answers = answerTableName(table);
     if (!file_.exec(q, QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                           .arg(file_.table(answerTableName(table)), sets.join(QStringLiteral(", ")),
-                                file_.column(kCode)),
+                           .arg(file_.table(answers), sets.join(QStringLiteral(", ")),
+                                file_.column(answers, kCode)),
                     binds))
         return false;
     if (q.numRowsAffected() == 1)
@@ -441,10 +402,9 @@ SubjectDb::StoredInterpretation SubjectDb::loadInterpretation(const QString& cod
         return result;
     QSqlQuery q(file_.database());
     q.setForwardOnly(true);
-    // Named with its table: a lone "Taf" that is not a column would read as the text 'Taf'.
-    const QString ide = file_.table(kIde);
-    if (!file_.exec(q, QStringLiteral("SELECT %1.%2 FROM %1 WHERE %1.%3 = ?")
-                           .arg(ide, file_.column(QStringLiteral("Taf")), file_.column(kCode)),
+    if (!file_.exec(q, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                           .arg(file_.column(kIde, schema::kInterpretation), file_.table(kIde),
+                                file_.column(kIde, kCode)),
                     {code}))
         return result;
     if (!q.next()) {
@@ -467,7 +427,8 @@ bool SubjectDb::storeInterpretation(const QString& code, const QString& text) {
     QSqlQuery q(file_.database());
     // An empty editor stores an empty text, not "nothing".
     if (!file_.exec(q, QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
-                           .arg(file_.table(kIde), file_.column(QStringLiteral("Taf")), file_.column(kCode)),
+                           .arg(file_.table(kIde), file_.column(schema::kInterpretation),
+                                file_.column(kIde, kCode)),
                     {text.isNull() ? QString(QLatin1String("")) : text, code}))
         return false;
     if (q.numRowsAffected() < 1)
@@ -480,14 +441,18 @@ bool SubjectDb::storeInterpretation(const QString& code, const QString& text) {
 
 namespace {
 
-QString rosterColumnName(SubjectDb::RosterColumn column) {
+QString Subject::*rosterField(SubjectDb::RosterColumn column) {
     switch (column) {
-    case SubjectDb::RosterColumn::FirstName: return QStringLiteral("FName");
-    case SubjectDb::RosterColumn::LastName: return QStringLiteral("LName");
-    case SubjectDb::RosterColumn::Group: return QStringLiteral("Group");
+    case SubjectDb::RosterColumn::FirstName: return &Subject::firstName;
+    case SubjectDb::RosterColumn::LastName: return &Subject::lastName;
+    case SubjectDb::RosterColumn::Group: return &Subject::group;
     case SubjectDb::RosterColumn::Code: break;
     }
-    return kCode;
+    return &Subject::code;
+}
+
+QString rosterColumnName(SubjectDb::RosterColumn column) {
+    return schema::subjectColumn(rosterField(column));
 }
 
 // The IDs of a large roster travel in batches of this many bound values.
@@ -513,29 +478,32 @@ std::optional<QList<qint64>> SubjectDb::readIds(const QString& sql, const QVaria
 std::optional<QList<qint64>> SubjectDb::rosterIds() {
     if (!file_.begin())
         return std::nullopt;
-    const QString id = file_.column(QStringLiteral("ID"));
+    const QString id = file_.column(kIde, kId);
     return readIds(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1").arg(id, file_.table(kIde)));
 }
 
 std::optional<QList<qint64>> SubjectDb::rosterIdsWhere(RosterColumn column, const QString& text) {
     if (!file_.begin())
         return std::nullopt;
-    const QString id = file_.column(QStringLiteral("ID"));
+    const QString id = file_.column(kIde, kId);
     return readIds(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %1")
-                       .arg(id, file_.table(kIde), file_.column(rosterColumnName(column))),
+                       .arg(id, file_.table(kIde), file_.column(kIde, rosterColumnName(column))),
                    {text});
 }
 
 std::optional<QList<SubjectDb::RosterRow>> SubjectDb::readRosterRows(const QString& where,
                                                                       const QVariantList& values) {
-    const QString id = file_.column(QStringLiteral("ID"));
+    const QString id = file_.column(kIde, kId);
+    const auto column = [&](QString Subject::*field) {
+        return file_.column(kIde, schema::subjectColumn(field));
+    };
     QSqlQuery q(file_.database());
     q.setForwardOnly(true);
     if (!file_.exec(q,
                     QStringLiteral("SELECT %1, %2, %3, %4, %5 FROM %6 %7 ORDER BY %1")
-                        .arg(id, file_.column(kCode), file_.column(QStringLiteral("FName")),
-                             file_.column(QStringLiteral("LName")),
-                             file_.column(QStringLiteral("Group")), file_.table(kIde), where),
+                        .arg(id, column(&Subject::code), column(&Subject::firstName),
+                             column(&Subject::lastName), column(&Subject::group), file_.table(kIde),
+                             where),
                     values))
         return std::nullopt;
     QList<RosterRow> rows;
@@ -562,7 +530,7 @@ std::optional<QList<SubjectDb::RosterRow>> SubjectDb::rosterRows(const QList<qin
             values << ids[i];
         const auto batch = readRosterRows(
             QStringLiteral("WHERE %1 IN (%2)")
-                .arg(file_.column(QStringLiteral("ID")), placeholders(count)),
+                .arg(file_.column(kIde, kId), placeholders(count)),
             values);
         if (!batch)
             return std::nullopt;
@@ -580,7 +548,7 @@ std::optional<QList<SubjectDb::RosterRow>> SubjectDb::rosterRows() {
 std::optional<QStringList> SubjectDb::rosterValues(RosterColumn column) {
     if (!file_.begin())
         return std::nullopt;
-    const QString name = file_.column(rosterColumnName(column));
+    const QString name = file_.column(kIde, rosterColumnName(column));
     QSqlQuery q(file_.database());
     q.setForwardOnly(true);
     if (!file_.exec(q, QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %1 <> '' ORDER BY %1")
@@ -607,7 +575,7 @@ SubjectDb::Deletion SubjectDb::deleteSubject(const QString& code) {
         for (const QString& table : tables) {
             QSqlQuery q(file_.database());
             if (!file_.exec(q, QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
-                                   .arg(file_.table(table), file_.column(kCode)),
+                                   .arg(file_.table(table), file_.column(table, kCode)),
                             {code}))
                 return false;
             // Nothing to delete without the IDE row; an answer row may be missing.
@@ -629,8 +597,8 @@ std::optional<QString> SubjectDb::readItemText(int item) {
     QSqlQuery q(file_.database());
     q.setForwardOnly(true);
     if (!file_.exec(q, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                           .arg(file_.column(QStringLiteral("QU")),
-                                file_.table(QStringLiteral("QUS")), file_.column(kCode)),
+                           .arg(file_.column(kQus, schema::kItemText), file_.table(kQus),
+                                file_.column(kQus, kCode)),
                     {QString::number(item)}))
         return std::nullopt;
     if (q.next())
@@ -648,13 +616,13 @@ bool SubjectDb::storeItemText(int item, const QString& text) {
     if (!isItem(item))
         return file_.fail(StoreFailure::Kind::Other,
                           QStringLiteral("سؤالي با شماره %1 وجود ندارد").arg(item));
-    const QString qus = file_.table(QStringLiteral("QUS"));
-    const QString qu = file_.column(QStringLiteral("QU"));
+    const QString qus = file_.table(kQus);
+    const QString qu = file_.column(schema::kItemText);
     const QString number = QString::number(item);
     return file_.inTransaction([&] {
         QSqlQuery q(file_.database());
         if (!file_.exec(q, QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
-                               .arg(qus, qu, file_.column(kCode)),
+                               .arg(qus, qu, file_.column(kQus, kCode)),
                         {text, number}))
             return false;
         if (q.numRowsAffected() > 0)
@@ -670,22 +638,22 @@ std::optional<QList<SubjectDb::SubjectScores>> SubjectDb::allSubjectScores() {
     if (!file_.begin())
         return std::nullopt;
     QStringList columns;
-    for (const SubjectColumn& c : kSubjectColumns)
-        columns << file_.column(QLatin1String(c.column));
+    for (const auto& c : schema::kSubjectFields)
+        columns << file_.column(kIde, QLatin1String(c.column));
     for (int scale = 0; scale < kScaleCount; ++scale)
-        columns << file_.column(rawScoreColumn(scale));
+        columns << file_.column(kIde, schema::rawScoreColumn(scale));
     QSqlQuery q(file_.database());
     q.setForwardOnly(true);
     if (!file_.exec(q, QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
                            .arg(columns.join(QStringLiteral(", ")), file_.table(kIde),
-                                file_.column(QStringLiteral("ID")))))
+                                file_.column(kIde, kId))))
         return std::nullopt;
     QList<SubjectScores> rows;
-    const int first = static_cast<int>(std::size(kSubjectColumns));
+    const int first = static_cast<int>(std::size(schema::kSubjectFields));
     while (q.next()) {
         SubjectScores row;
         int index = 0;
-        for (const SubjectColumn& c : kSubjectColumns)
+        for (const auto& c : schema::kSubjectFields)
             row.subject.*c.member = textOf(q.value(index++));
         for (int scale = 0; scale < kScaleCount; ++scale)
             row.raw[static_cast<size_t>(scale)] = textOf(q.value(first + scale));

@@ -32,9 +32,6 @@ class SubjectDb {
 public:
     explicit SubjectDb(const AppFolder& folder);
 
-    // The tables the file must hold; a file without one of them does not open.
-    static const QStringList& tables();
-
     bool isOpen() const { return file_.isOpen(); }
     const QString& path() const { return file_.path(); }
     const StoreFailure& lastFailure() const { return file_.lastFailure(); }

@@ -231,13 +231,13 @@ void TestData::missingAnswerRowsAreAddedOnly() {
              1);
 }
 
-// Raw scores go to the scale's column, Ie to Le; a column an older file lacks costs only
-// its own score.
+// Raw scores go to the scale's column, Ie to Le; a column lost while the file is open
+// (one that lacks it does not open) costs only its own score.
 void TestData::rawScoresKeepTheOthersWhenOneColumnIsMissing() {
     hovtest::TestAppFolder app;
-    QVERIFY(app.exec(QStringLiteral("HOVDB.mdb"), QStringLiteral("ALTER TABLE \"IDE\" DROP COLUMN \"Cs\"")));
     SubjectDb db(app.folder());
     QVERIFY(db.registerSubject(subjectWithCode(QStringLiteral("4"))));
+    QVERIFY(app.exec(QStringLiteral("HOVDB.mdb"), QStringLiteral("ALTER TABLE \"IDE\" DROP COLUMN \"Cs\"")));
     std::array<int, kScaleCount> scores{};
     for (int i = 0; i < kScaleCount; ++i)
         scores[static_cast<size_t>(i)] = 100 + i;

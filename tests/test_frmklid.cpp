@@ -625,9 +625,10 @@ private slots:
     }
 
     void missingScoreColumnLosesOnlyThatScore() {
-        QVERIFY(fx->app.exec(kIde, QStringLiteral("ALTER TABLE \"IDE\" DROP COLUMN \"Le\"")));
         registerWith(subjectWith(QStringLiteral("6")), uniformSheet(QStringLiteral("1")));
         openWindow();
+        // Dropped while the window has the file open (one lacking it does not open).
+        QVERIFY(fx->app.exec(kIde, QStringLiteral("ALTER TABLE \"IDE\" DROP COLUMN \"Le\"")));
         choose(QStringLiteral("6"));
 
         // The operator is told; the other 17 scores are stored and the chart still works.

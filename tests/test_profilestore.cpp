@@ -74,6 +74,11 @@ private slots:
         QFETCH(QString, damage);
         TestAppFolder app;
         const QString path = app.folder().normsDatabase();
+        // A file lacking a column does not open; one that loses it while open fails the
+        // read that needs it.
+        std::optional<NormsDb> open;
+        if (damage == QLatin1String("column"))
+            open.emplace(app.folder());
         if (damage == QLatin1String("remove")) {
             QVERIFY(QFile::remove(path));
         } else if (damage == QLatin1String("garbage")) {
@@ -87,7 +92,7 @@ private slots:
         } else {
             QVERIFY(app.exec(kNorms, QStringLiteral("ALTER TABLE tp RENAME COLUMN Fef TO Fex")));
         }
-        NormsDb db(app.folder());
+        NormsDb& db = open ? *open : open.emplace(app.folder());
         // A file without one of its tables does not open: nothing reads from it.
         const bool onlyTp = damage == QLatin1String("column");
         const std::optional<QList<NormRow>> norms = db.normRows();
