@@ -416,9 +416,12 @@ QString safetyCopyPath(const AppFolder& folder, const QDateTime& now) {
 
 RestoreResult restoreDatabase(const AppFolder& folder, const QString& source, const QDateTime& now,
                               const CopyProgress& progress) {
-    RestoreResult result;
-    static_cast<CopyResult&>(result) = runReporting(
-        [&](const CopyProgress& p) { return restoreFrom(folder, source, now, p, result.safetyCopy); },
+    RestoreResult result = runReporting(
+        [&](const CopyProgress& p) {
+            QString safetyCopy;
+            CopyResult copied = restoreFrom(folder, source, now, p, safetyCopy);
+            return RestoreResult{std::move(copied), safetyCopy};
+        },
         progress);
     if (!result.ok) {
         // A safety copy made for a replace that then failed stays: it is HOVDB.mdb as it

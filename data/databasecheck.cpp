@@ -16,7 +16,7 @@ QList<StoreFailure> checkDatabaseFiles(const AppFolder& folder) {
     for (const auto& f : files) {
         DatabaseFile file(f.path, f.tables);
         if (!file.isOpen())
-            failures << file.lastFailure();
+            failures << file.failure();
     }
     return failures;
 }

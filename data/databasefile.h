@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/result.h"
 #include "data/schema.h"
 #include "data/storefailure.h"
 
@@ -36,9 +37,9 @@ inline constexpr int kBusyWaitMs = 400;
 // that is not a database or lacks one of its tables or columns. Every column a statement
 // names is thus one the file holds when it opens.
 //
-// The stores call begin() at the start of every operation: it clears the last failure
-// (or, for a file that never opened, restores the opening's), so lastFailure() always
-// speaks of the last call.
+// The stores call begin() at the start of every operation: it clears the failure of the
+// operation before (or, for a file that never opened, restores the opening's); a failed
+// operation returns failed<T>() or done(false), carrying failure().
 class DatabaseFile {
 public:
     DatabaseFile(const QString& path, const QList<schema::Table>& tables);
@@ -52,7 +53,13 @@ public:
 
     // False (with the opening's failure) for a file that did not open.
     bool begin();
-    const StoreFailure& lastFailure() const { return failure_; }
+    // The failure of the operation under way; Kind::None while nothing failed.
+    const StoreFailure& failure() const { return failure_; }
+    template <typename T>
+    Result<T> failed() const {
+        return Result<T>::failed(failure_);
+    }
+    Result<void> done(bool ok) const { return ok ? Result<void>::ok() : failed<void>(); }
     // Records a driver error of this file; returns false, for `return file_.fail(q.lastError())`.
     bool fail(const QSqlError& error);
     // Records a failure the store found itself (Persian reason).

@@ -22,9 +22,9 @@ constexpr int kParagraphsRead = static_cast<int>(std::tuple_size_v<decltype(Para
 
 NormsDb::NormsDb(const AppFolder& folder) : file_(folder.normsDatabase(), schema::normsFile()) {}
 
-std::optional<QList<NormRow>> NormsDb::normRows() {
+Result<QList<NormRow>> NormsDb::normRows() {
     if (!file_.begin())
-        return std::nullopt;
+        return file_.failed<QList<NormRow>>();
     QStringList columns{file_.column(kTp, schema::kNormScore)};
     for (bool female : {false, true})
         for (int k = 0; k < kScaleCount; ++k)
@@ -34,7 +34,7 @@ std::optional<QList<NormRow>> NormsDb::normRows() {
     // A plain scan gives the table's own order, in which the first of a repeated Score wins.
     if (!file_.exec(q, QStringLiteral("SELECT %1 FROM %2")
                            .arg(columns.join(QStringLiteral(", ")), file_.table(kTp))))
-        return std::nullopt;
+        return file_.failed<QList<NormRow>>();
     QList<NormRow> rows;
     while (q.next()) {
         NormRow row;
@@ -47,14 +47,14 @@ std::optional<QList<NormRow>> NormsDb::normRows() {
     }
     if (q.lastError().isValid()) {
         file_.fail(q.lastError());
-        return std::nullopt;
+        return file_.failed<QList<NormRow>>();
     }
-    return rows;
+    return Result<QList<NormRow>>::found(rows);
 }
 
-std::optional<QList<ParagraphRow>> NormsDb::paragraphRows() {
+Result<QList<ParagraphRow>> NormsDb::paragraphRows() {
     if (!file_.begin())
-        return std::nullopt;
+        return file_.failed<QList<ParagraphRow>>();
     QSqlQuery q(file_.database());
     q.setForwardOnly(true);
     QStringList columns{file_.column(kTaf, schema::kParagraphId),
@@ -63,7 +63,7 @@ std::optional<QList<ParagraphRow>> NormsDb::paragraphRows() {
         columns << file_.column(kTaf, schema::paragraphColumn(c));
     if (!file_.exec(q, QStringLiteral("SELECT %1 FROM %2")
                            .arg(columns.join(QStringLiteral(", ")), file_.table(kTaf))))
-        return std::nullopt;
+        return file_.failed<QList<ParagraphRow>>();
     QList<ParagraphRow> rows;
     while (q.next()) {
         ParagraphRow row;
@@ -75,9 +75,9 @@ std::optional<QList<ParagraphRow>> NormsDb::paragraphRows() {
     }
     if (q.lastError().isValid()) {
         file_.fail(q.lastError());
-        return std::nullopt;
+        return file_.failed<QList<ParagraphRow>>();
     }
-    return rows;
+    return Result<QList<ParagraphRow>>::found(rows);
 }
 
 } // namespace hov

@@ -34,6 +34,9 @@ public:
     bool isNotFound() const { return status_ == Lookup::NotFound; }
     bool isFailed() const { return status_ == Lookup::Failed; }
     explicit operator bool() const { return isFound(); }
+    bool operator==(Lookup status) const { return status_ == status; }
+    // Found, and holding that value.
+    bool operator==(const T& other) const { return value_ && *value_ == other; }
 
     // Only when found.
     const T& value() const { return *value_; }
@@ -67,6 +70,7 @@ public:
     bool isNotFound() const { return status_ == Lookup::NotFound; }
     bool isFailed() const { return status_ == Lookup::Failed; }
     explicit operator bool() const { return isOk(); }
+    bool operator==(Lookup status) const { return status_ == status; }
     const StoreFailure& failure() const { return failure_; }
 
 private:

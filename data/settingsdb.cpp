@@ -29,18 +29,20 @@ const QString& kTheme = schema::kSettings;
 SettingsDb::SettingsDb(const AppFolder& folder)
     : file_(folder.settingsDatabase(), schema::settingsFile()) {}
 
-ClinicSettings SettingsDb::load() {
+Result<ClinicSettings> SettingsDb::load() {
     ClinicSettings s;
     if (!file_.begin())
-        return s;
+        return file_.failed<ClinicSettings>();
     QSqlQuery q(file_.database());
     q.setForwardOnly(true);
     if (!file_.exec(q, QStringLiteral("SELECT * FROM %1").arg(file_.table(kTheme))))
-        return s;
+        return file_.failed<ClinicSettings>();
     if (!q.next()) {
-        if (q.lastError().isValid())
+        if (q.lastError().isValid()) {
             file_.fail(q.lastError());
-        return s;
+            return file_.failed<ClinicSettings>();
+        }
+        return Result<ClinicSettings>::found(s);
     }
     const QSqlRecord record = q.record();
     auto value = [&](const QString& column) { return q.value(record.indexOf(column)); };
@@ -48,21 +50,14 @@ ClinicSettings SettingsDb::load() {
         s.*c.member = value(QLatin1String(c.column)).toString();
     s.logo = value(schema::kLogo).toByteArray();
     s.printLogo = value(schema::kPrintLogo).toInt() != 0;
-    return s;
+    return Result<ClinicSettings>::found(s);
 }
 
 // ---- Writes of the settings panels ---------------------------------------------------
 
-std::optional<ClinicSettings> SettingsDb::read() {
-    ClinicSettings s = load();
-    if (lastFailure().isFailure())
-        return std::nullopt;
-    return s;
-}
-
-bool SettingsDb::writeRow(const QStringList& columns, const QVariantList& values) {
+Result<void> SettingsDb::writeRow(const QStringList& columns, const QVariantList& values) {
     if (!file_.begin())
-        return false;
+        return file_.failed<void>();
     QStringList sets;
     QStringList names;
     QStringList marks;
@@ -71,7 +66,7 @@ bool SettingsDb::writeRow(const QStringList& columns, const QVariantList& values
         names << file_.column(column);
         marks << QStringLiteral("?");
     }
-    return file_.inTransaction([&] {
+    return file_.done(file_.inTransaction([&] {
         // The table holds one row. Should a copied file hold more, every row gets the
         // value, so whichever row a reader takes first shows what the operator saved.
         QSqlQuery q(file_.database());
@@ -86,10 +81,10 @@ bool SettingsDb::writeRow(const QStringList& columns, const QVariantList& values
                                    .arg(file_.table(kTheme), names.join(QStringLiteral(", ")),
                                         marks.join(QStringLiteral(", "))),
                           values);
-    });
+    }));
 }
 
-bool SettingsDb::saveProfile(const ClinicSettings& s) {
+Result<void> SettingsDb::saveProfile(const ClinicSettings& s) {
     QStringList columns;
     QVariantList values;
     for (const auto& c : schema::kSettingsFields)
@@ -100,11 +95,11 @@ bool SettingsDb::saveProfile(const ClinicSettings& s) {
     return writeRow(columns, values);
 }
 
-bool SettingsDb::storeLogo(const QByteArray& bytes) {
+Result<void> SettingsDb::storeLogo(const QByteArray& bytes) {
     return writeRow({schema::kLogo}, {bytes});
 }
 
-bool SettingsDb::storePrintLogo(bool print) {
+Result<void> SettingsDb::storePrintLogo(bool print) {
     return writeRow({schema::kPrintLogo}, {print ? 1 : 0});
 }
 

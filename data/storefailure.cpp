@@ -13,6 +13,7 @@ namespace {
 using Kind = StoreFailure::Kind;
 
 // SQLite's primary result codes (the low byte of an extended code).
+constexpr int kSqliteError = 1;
 constexpr int kSqliteBusy = 5;
 constexpr int kSqliteLocked = 6;
 constexpr int kSqliteReadOnly = 8;
@@ -34,7 +35,8 @@ Kind kindOfCode(int code) {
     }
 }
 
-// The driver's words, for an error that came without a result code.
+// The driver's words, for an error that came without a result code (and for the one thing
+// the generic code 1 does not say: which table is missing).
 Kind kindOfText(const QString& text) {
     const struct {
         const char* words;
@@ -99,13 +101,19 @@ StoreFailure storeFailure(const QString& path, const QSqlError& error) {
     StoreFailure failure;
     failure.path = path;
     failure.detail = error.text();
+    // Qt's driver gives SQLite's extended result code (2067 for a UNIQUE constraint); its
+    // low byte is the primary one.
     bool numeric = false;
     const int code = error.nativeErrorCode().toInt(&numeric);
-    failure.kind = numeric ? kindOfCode(code) : Kind::Other;
-    // SQLite reports a missing table, a failed trigger and a bad statement alike (code 1):
-    // the words tell them apart.
-    if (failure.kind == Kind::Other)
+    if (!numeric)
         failure.kind = kindOfText(failure.detail);
+    else if ((code & 0xff) == kSqliteError)
+        // SQLite reports a missing table, a failed trigger and a bad statement alike:
+        // only the words tell a missing table from the rest.
+        failure.kind = kindOfText(failure.detail) == Kind::MissingTable ? Kind::MissingTable
+                                                                         : Kind::Other;
+    else
+        failure.kind = kindOfCode(code);
     if (failure.kind == Kind::MissingTable) {
         const qsizetype at = failure.detail.indexOf(QLatin1String("no such table:"));
         if (at >= 0)

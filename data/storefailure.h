@@ -33,8 +33,9 @@ struct StoreFailure {
 // left to right inside the sentence). Empty for Kind::None.
 QString describe(const StoreFailure& failure);
 
-// A failure of `path` from a driver error: the kind read from SQLite's result code and,
-// failing that, from the driver's text; the text itself becomes the detail.
+// A failure of `path` from a driver error: the kind read from SQLite's result code as the
+// driver reports it; the driver's words only where it gives no code, or the generic code 1
+// (to tell a missing table). The text itself becomes the detail.
 StoreFailure storeFailure(const QString& path, const QSqlError& error);
 
 // The message for a database file that is missing or cannot be opened; the same sentence

@@ -41,32 +41,30 @@ QString placeholders(qsizetype count) {
 
 SubjectDb::SubjectDb(const AppFolder& folder) : file_(folder.subjectDatabase(), schema::subjectFile()) {}
 
-std::optional<int> SubjectDb::count(const QString& table) {
+Result<int> SubjectDb::count(const QString& table) {
+    if (!file_.begin())
+        return file_.failed<int>();
     QSqlQuery q(file_.database());
     if (!file_.exec(q, QStringLiteral("SELECT COUNT(*) FROM %1").arg(file_.table(table))))
-        return std::nullopt;
+        return file_.failed<int>();
     if (!q.next()) {
         file_.fail(q.lastError());
-        return std::nullopt;
+        return file_.failed<int>();
     }
-    return q.value(0).toInt();
+    return Result<int>::found(q.value(0).toInt());
 }
 
-std::optional<int> SubjectDb::subjectCount() {
-    if (!file_.begin())
-        return std::nullopt;
+Result<int> SubjectDb::subjectCount() {
     return count(kIde);
 }
 
-std::optional<int> SubjectDb::answerRowCount(int table) {
-    if (!file_.begin())
-        return std::nullopt;
+Result<int> SubjectDb::answerRowCount(int table) {
     return count(answerTableName(table));
 }
 
 Result<Subject> SubjectDb::findSubject(const QString& code) {
     if (!file_.begin())
-        return Result<Subject>::failed(lastFailure());
+        return file_.failed<Subject>();
     QStringList columns;
     for (const auto& c : schema::kSubjectFields)
         columns << file_.column(kIde, QLatin1String(c.column));
@@ -75,11 +73,11 @@ Result<Subject> SubjectDb::findSubject(const QString& code) {
     if (!file_.exec(q, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
                            .arg(columns.join(QStringLiteral(", ")), file_.table(kIde), file_.column(kIde, kCode)),
                     {code}))
-        return Result<Subject>::failed(lastFailure());
+        return file_.failed<Subject>();
     if (!q.next()) {
         if (q.lastError().isValid()) {
             file_.fail(q.lastError());
-            return Result<Subject>::failed(lastFailure());
+            return file_.failed<Subject>();
         }
         return Result<Subject>::notFound();
     }
@@ -106,30 +104,37 @@ Lookup SubjectDb::hasRow(const QString& table, const QString& code) {
     return Lookup::NotFound;
 }
 
-Lookup SubjectDb::codeExists(const QString& code) {
+Result<void> SubjectDb::lookUp(const QString& table, const QString& code) {
     if (!file_.begin())
-        return Lookup::Failed;
-    return hasRow(kIde, code);
+        return file_.failed<void>();
+    switch (hasRow(table, code)) {
+    case Lookup::Found: return Result<void>::found();
+    case Lookup::NotFound: return Result<void>::notFound();
+    case Lookup::Failed: break;
+    }
+    return file_.failed<void>();
 }
 
-Lookup SubjectDb::hasAnswerRow(const QString& code, int table) {
-    if (!file_.begin())
-        return Lookup::Failed;
-    return hasRow(answerTableName(table), code);
+Result<void> SubjectDb::codeExists(const QString& code) {
+    return lookUp(kIde, code);
+}
+
+Result<void> SubjectDb::hasAnswerRow(const QString& code, int table) {
+    return lookUp(answerTableName(table), code);
 }
 
 Result<QString> SubjectDb::lastRegisteredCode() {
     if (!file_.begin())
-        return Result<QString>::failed(lastFailure());
+        return file_.failed<QString>();
     QSqlQuery q(file_.database());
     q.setForwardOnly(true);
     if (!file_.exec(q, QStringLiteral("SELECT %1 FROM %2 ORDER BY %3 DESC LIMIT 1")
                            .arg(file_.column(kIde, kCode), file_.table(kIde), file_.column(kIde, kId))))
-        return Result<QString>::failed(lastFailure());
+        return file_.failed<QString>();
     if (!q.next()) {
         if (q.lastError().isValid()) {
             file_.fail(q.lastError());
-            return Result<QString>::failed(lastFailure());
+            return file_.failed<QString>();
         }
         return Result<QString>::notFound();
     }
@@ -149,7 +154,7 @@ Result<QString> SubjectDb::proposeCode() {
         switch (hasRow(kIde, code)) {
         case Lookup::Found: continue;
         case Lookup::NotFound: return Result<QString>::found(code);
-        case Lookup::Failed: return Result<QString>::failed(lastFailure());
+        case Lookup::Failed: return file_.failed<QString>();
         }
     }
 }
@@ -161,7 +166,7 @@ Result<OpenedSubject> SubjectDb::openSubject(const QString& code, MissingRows ro
                                   : Result<OpenedSubject>::notFound();
     if (rows == MissingRows::Add) {
         if (!file_.inTransaction([&] { return addMissingRows(code); }))
-            return Result<OpenedSubject>::failed(lastFailure());
+            return file_.failed<OpenedSubject>();
     } else {
         // A window that stands on the three rows: a write to a row that is not there
         // would store nothing.
@@ -171,20 +176,19 @@ Result<OpenedSubject> SubjectDb::openSubject(const QString& code, MissingRows ro
                 file_.fail(StoreFailure::Kind::Other,
                            QStringLiteral("رديف پاسخ %1 پيدا نشد").arg(isolated(answerTableName(table))));
             if (row != Lookup::Found)
-                return Result<OpenedSubject>::failed(lastFailure());
+                return file_.failed<OpenedSubject>();
         }
     }
-    bool ok = false;
-    AnswerSheet answers = readAnswers(code, &ok);
-    if (!ok)
-        return Result<OpenedSubject>::failed(lastFailure());
-    return Result<OpenedSubject>::found({*subject, answers});
+    const Result<AnswerSheet> answers = readAnswers(code);
+    if (!answers)
+        return Result<OpenedSubject>::failed(answers.failure());
+    return Result<OpenedSubject>::found({*subject, *answers});
 }
 
-bool SubjectDb::registerSubject(const Subject& subject) {
+Result<void> SubjectDb::registerSubject(const Subject& subject) {
     if (!file_.begin())
-        return false;
-    return file_.inTransaction([&] {
+        return file_.failed<void>();
+    return file_.done(file_.inTransaction([&] {
         QStringList columns;
         for (const auto& c : schema::kSubjectFields)
             columns << file_.column(QLatin1String(c.column));
@@ -213,7 +217,7 @@ bool SubjectDb::registerSubject(const Subject& subject) {
                 return false;
         }
         return true;
-    });
+    }));
 }
 
 bool SubjectDb::setColumns(const QString& code, const QStringList& columns,
@@ -237,23 +241,23 @@ bool SubjectDb::setColumns(const QString& code, const QStringList& columns,
     return true;
 }
 
-bool SubjectDb::updateSubject(const QString& code, const SubjectChanges& changes) {
+Result<void> SubjectDb::updateSubject(const QString& code, const SubjectChanges& changes) {
     if (!file_.begin())
-        return false;
+        return file_.failed<void>();
     if (changes.isEmpty())
-        return true;
+        return Result<void>::ok();
     QStringList columns;
     QStringList values;
     for (const auto& change : changes) {
         columns << schema::subjectColumn(subjectMember(change.first));
         values << change.second;
     }
-    return setColumns(code, columns, values);
+    return file_.done(setColumns(code, columns, values));
 }
 
-bool SubjectDb::storeRawScores(const QString& code, const std::array<int, kScaleCount>& scores) {
+Result<void> SubjectDb::storeRawScores(const QString& code, const std::array<int, kScaleCount>& scores) {
     if (!file_.begin())
-        return false;
+        return file_.failed<void>();
     QStringList columns;
     QStringList values;
     for (int i = 0; i < kScaleCount; ++i) {
@@ -261,13 +265,13 @@ bool SubjectDb::storeRawScores(const QString& code, const std::array<int, kScale
         values << scoreText(scores[static_cast<size_t>(i)]);
     }
     if (setColumns(code, columns, values))
-        return true;
-    // One bad column (an older file without it, say) must not cost the others; the
-    // first failure is the one reported.
-    const StoreFailure first = lastFailure();
+        return Result<void>::ok();
+    // One bad column (one dropped while the file is open, say) must not cost the others;
+    // the first failure is the one reported.
+    const StoreFailure first = file_.failure();
     for (int i = 0; i < kScaleCount; ++i)
         setColumns(code, {columns[i]}, {values[i]});
-    return file_.fail(first);
+    return Result<void>::failed(first);
 }
 
 bool SubjectDb::addMissingRows(const QString& code) {
@@ -286,25 +290,21 @@ bool SubjectDb::addMissingRows(const QString& code) {
     return true;
 }
 
-bool SubjectDb::ensureAnswerRows(const QString& code) {
+Result<void> SubjectDb::ensureAnswerRows(const QString& code) {
     if (!file_.begin())
-        return false;
-    return file_.inTransaction([&] { return addMissingRows(code); });
+        return file_.failed<void>();
+    return file_.done(file_.inTransaction([&] { return addMissingRows(code); }));
 }
 
-AnswerSheet SubjectDb::loadAnswers(const QString& code, bool* ok) {
-    bool read = false;
-    AnswerSheet sheet;
-    if (file_.begin())
-        sheet = readAnswers(code, &read);
-    if (ok)
-        *ok = read;
-    return sheet;
+Result<AnswerSheet> SubjectDb::loadAnswers(const QString& code) {
+    if (!file_.begin())
+        return file_.failed<AnswerSheet>();
+    return readAnswers(code);
 }
 
-AnswerSheet SubjectDb::readAnswers(const QString& code, bool* ok) {
+Result<AnswerSheet> SubjectDb::readAnswers(const QString& code) {
     AnswerSheet sheet;
-    *ok = true;
+    bool ok = true;
     for (int table = 0; table < kAnswerTableCount; ++table) {
         QSqlQuery q(file_.database());
         q.setForwardOnly(true);
@@ -312,12 +312,12 @@ AnswerSheet SubjectDb::readAnswers(const QString& code, bool* ok) {
         if (!file_.exec(q, QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
                                .arg(file_.table(answers), file_.column(answers, kCode)),
                         {code})) {
-            *ok = false;
+            ok = false;
             continue;
         }
         if (!q.next()) {
             if (q.lastError().isValid())
-                *ok = file_.fail(q.lastError());
+                ok = file_.fail(q.lastError());
             continue;
         }
         const QSqlRecord record = q.record();
@@ -328,23 +328,25 @@ AnswerSheet SubjectDb::readAnswers(const QString& code, bool* ok) {
                 sheet.set(item, textOf(q.value(index)));
         }
     }
-    return sheet;
+    if (!ok)
+        return file_.failed<AnswerSheet>();
+    return Result<AnswerSheet>::found(sheet);
 }
 
-bool SubjectDb::writeAnswerTable(const QString& code, int table, const AnswerSheet& sheet) {
+Result<void> SubjectDb::writeAnswerTable(const QString& code, int table, const AnswerSheet& sheet) {
     if (!file_.begin())
-        return false;
+        return file_.failed<void>();
     QList<int> items;
     items.reserve(kItemsPerTable);
     for (int item = firstItemOf(table); item < firstItemOf(table) + kItemsPerTable; ++item)
         items << item;
-    return writeItems(code, table, items, sheet);
+    return file_.done(writeItems(code, table, items, sheet));
 }
 
-bool SubjectDb::writeAllAnswers(const QString& code, const AnswerSheet& sheet) {
+Result<void> SubjectDb::writeAllAnswers(const QString& code, const AnswerSheet& sheet) {
     if (!file_.begin())
-        return false;
-    return file_.inTransaction([&] {
+        return file_.failed<void>();
+    return file_.done(file_.inTransaction([&] {
         for (int table = 0; table < kAnswerTableCount; ++table) {
             QList<int> items;
             items.reserve(kItemsPerTable);
@@ -354,14 +356,14 @@ bool SubjectDb::writeAllAnswers(const QString& code, const AnswerSheet& sheet) {
                 return false;
         }
         return true;
-    });
+    }));
 }
 
-bool SubjectDb::writeAnswerItems(const QString& code, int table, const QList<int>& items,
-                                 const AnswerSheet& sheet) {
+Result<void> SubjectDb::writeAnswerItems(const QString& code, int table, const QList<int>& items,
+                                         const AnswerSheet& sheet) {
     if (!file_.begin())
-        return false;
-    return writeItems(code, table, items, sheet);
+        return file_.failed<void>();
+    return file_.done(writeItems(code, table, items, sheet));
 }
 
 bool SubjectDb::writeItems(const QString& code, int table, const QList<int>& items,
@@ -396,45 +398,41 @@ bool SubjectDb::writeItems(const QString& code, int table, const QList<int>& ite
 
 // ---- Stored interpretation (column Taf of the subject's IDE row) ----
 
-SubjectDb::StoredInterpretation SubjectDb::loadInterpretation(const QString& code) {
-    StoredInterpretation result;
+Result<QString> SubjectDb::loadInterpretation(const QString& code) {
     if (!file_.begin())
-        return result;
+        return file_.failed<QString>();
     QSqlQuery q(file_.database());
     q.setForwardOnly(true);
     if (!file_.exec(q, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
                            .arg(file_.column(kIde, schema::kInterpretation), file_.table(kIde),
                                 file_.column(kIde, kCode)),
                     {code}))
-        return result;
+        return file_.failed<QString>();
     if (!q.next()) {
         if (q.lastError().isValid()) {
             file_.fail(q.lastError());
-            return result;
+            return file_.failed<QString>();
         }
-        result.status = StoredInterpretation::Status::None;
-        return result;
+        return Result<QString>::notFound();
     }
-    result.text = textOf(q.value(0));
-    result.status = result.text.isEmpty() ? StoredInterpretation::Status::None
-                                          : StoredInterpretation::Status::Stored;
-    return result;
+    const QString text = textOf(q.value(0));
+    return text.isEmpty() ? Result<QString>::notFound() : Result<QString>::found(text);
 }
 
-bool SubjectDb::storeInterpretation(const QString& code, const QString& text) {
+Result<void> SubjectDb::storeInterpretation(const QString& code, const QString& text) {
     if (!file_.begin())
-        return false;
+        return file_.failed<void>();
     QSqlQuery q(file_.database());
     // An empty editor stores an empty text, not "nothing".
     if (!file_.exec(q, QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
                            .arg(file_.table(kIde), file_.column(schema::kInterpretation),
                                 file_.column(kIde, kCode)),
                     {text.isNull() ? QString(QLatin1String("")) : text, code}))
-        return false;
+        return file_.failed<void>();
     if (q.numRowsAffected() < 1)
-        return file_.fail(StoreFailure::Kind::Other,
-                          QStringLiteral("آزمودني با كد %1 در پرونده نيست").arg(isolated(code)));
-    return true;
+        return file_.done(file_.fail(StoreFailure::Kind::Other,
+                                     QStringLiteral("آزمودني با كد %1 در پرونده نيست").arg(isolated(code))));
+    return Result<void>::ok();
 }
 
 // ---- Roster, item texts and score export --------------------------------------------
@@ -460,39 +458,39 @@ constexpr qsizetype kIdBatch = 500;
 
 } // namespace
 
-std::optional<QList<qint64>> SubjectDb::readIds(const QString& sql, const QVariantList& values) {
+Result<QList<qint64>> SubjectDb::readIds(const QString& sql, const QVariantList& values) {
     QSqlQuery q(file_.database());
     q.setForwardOnly(true);
     if (!file_.exec(q, sql, values))
-        return std::nullopt;
+        return file_.failed<QList<qint64>>();
     QList<qint64> ids;
     while (q.next())
         ids.append(q.value(0).toLongLong());
     if (q.lastError().isValid()) {
         file_.fail(q.lastError());
-        return std::nullopt;
+        return file_.failed<QList<qint64>>();
     }
-    return ids;
+    return Result<QList<qint64>>::found(ids);
 }
 
-std::optional<QList<qint64>> SubjectDb::rosterIds() {
+Result<QList<qint64>> SubjectDb::rosterIds() {
     if (!file_.begin())
-        return std::nullopt;
+        return file_.failed<QList<qint64>>();
     const QString id = file_.column(kIde, kId);
     return readIds(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1").arg(id, file_.table(kIde)));
 }
 
-std::optional<QList<qint64>> SubjectDb::rosterIdsWhere(RosterColumn column, const QString& text) {
+Result<QList<qint64>> SubjectDb::rosterIdsWhere(RosterColumn column, const QString& text) {
     if (!file_.begin())
-        return std::nullopt;
+        return file_.failed<QList<qint64>>();
     const QString id = file_.column(kIde, kId);
     return readIds(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %1")
                        .arg(id, file_.table(kIde), file_.column(kIde, rosterColumnName(column))),
                    {text});
 }
 
-std::optional<QList<SubjectDb::RosterRow>> SubjectDb::readRosterRows(const QString& where,
-                                                                      const QVariantList& values) {
+Result<QList<SubjectDb::RosterRow>> SubjectDb::readRosterRows(const QString& where,
+                                                               const QVariantList& values) {
     const QString id = file_.column(kIde, kId);
     const auto column = [&](QString Subject::*field) {
         return file_.column(kIde, schema::subjectColumn(field));
@@ -505,21 +503,21 @@ std::optional<QList<SubjectDb::RosterRow>> SubjectDb::readRosterRows(const QStri
                              column(&Subject::lastName), column(&Subject::group), file_.table(kIde),
                              where),
                     values))
-        return std::nullopt;
+        return file_.failed<QList<RosterRow>>();
     QList<RosterRow> rows;
     while (q.next())
         rows.append({q.value(0).toLongLong(), textOf(q.value(1)), textOf(q.value(2)),
                      textOf(q.value(3)), textOf(q.value(4))});
     if (q.lastError().isValid()) {
         file_.fail(q.lastError());
-        return std::nullopt;
+        return file_.failed<QList<RosterRow>>();
     }
-    return rows;
+    return Result<QList<RosterRow>>::found(rows);
 }
 
-std::optional<QList<SubjectDb::RosterRow>> SubjectDb::rosterRows(const QList<qint64>& ids) {
+Result<QList<SubjectDb::RosterRow>> SubjectDb::rosterRows(const QList<qint64>& ids) {
     if (!file_.begin())
-        return std::nullopt;
+        return file_.failed<QList<RosterRow>>();
     QList<RosterRow> rows;
     rows.reserve(ids.size());
     for (qsizetype start = 0; start < ids.size(); start += kIdBatch) {
@@ -533,40 +531,40 @@ std::optional<QList<SubjectDb::RosterRow>> SubjectDb::rosterRows(const QList<qin
                 .arg(file_.column(kIde, kId), placeholders(count)),
             values);
         if (!batch)
-            return std::nullopt;
+            return batch;
         rows += *batch;
     }
-    return rows;
+    return Result<QList<RosterRow>>::found(rows);
 }
 
-std::optional<QList<SubjectDb::RosterRow>> SubjectDb::rosterRows() {
+Result<QList<SubjectDb::RosterRow>> SubjectDb::rosterRows() {
     if (!file_.begin())
-        return std::nullopt;
+        return file_.failed<QList<RosterRow>>();
     return readRosterRows(QString(), {});
 }
 
-std::optional<QStringList> SubjectDb::rosterValues(RosterColumn column) {
+Result<QStringList> SubjectDb::rosterValues(RosterColumn column) {
     if (!file_.begin())
-        return std::nullopt;
+        return file_.failed<QStringList>();
     const QString name = file_.column(kIde, rosterColumnName(column));
     QSqlQuery q(file_.database());
     q.setForwardOnly(true);
     if (!file_.exec(q, QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %1 <> '' ORDER BY %1")
                            .arg(name, file_.table(kIde))))
-        return std::nullopt;
+        return file_.failed<QStringList>();
     QStringList values;
     while (q.next())
         values << textOf(q.value(0));
     if (q.lastError().isValid()) {
         file_.fail(q.lastError());
-        return std::nullopt;
+        return file_.failed<QStringList>();
     }
-    return values;
+    return Result<QStringList>::found(values);
 }
 
-SubjectDb::Deletion SubjectDb::deleteSubject(const QString& code) {
+Result<void> SubjectDb::deleteSubject(const QString& code) {
     if (!file_.begin())
-        return Deletion::Failed;
+        return file_.failed<void>();
     bool found = true;
     const bool ok = file_.inTransaction([&] {
         QStringList tables{kIde};
@@ -587,39 +585,39 @@ SubjectDb::Deletion SubjectDb::deleteSubject(const QString& code) {
         return true;
     });
     if (ok)
-        return Deletion::Deleted;
-    return found ? Deletion::Failed : Deletion::NotFound;
+        return Result<void>::ok();
+    return found ? file_.failed<void>() : Result<void>::notFound();
 }
 
-std::optional<QString> SubjectDb::readItemText(int item) {
+Result<QString> SubjectDb::readItemText(int item) {
     if (!file_.begin())
-        return std::nullopt;
+        return file_.failed<QString>();
     QSqlQuery q(file_.database());
     q.setForwardOnly(true);
     if (!file_.exec(q, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
                            .arg(file_.column(kQus, schema::kItemText), file_.table(kQus),
                                 file_.column(kQus, kCode)),
                     {QString::number(item)}))
-        return std::nullopt;
+        return file_.failed<QString>();
     if (q.next())
-        return textOf(q.value(0));
+        return Result<QString>::found(textOf(q.value(0)));
     if (q.lastError().isValid()) {
         file_.fail(q.lastError());
-        return std::nullopt;
+        return file_.failed<QString>();
     }
-    return QString();
+    return Result<QString>::found(QString());
 }
 
-bool SubjectDb::storeItemText(int item, const QString& text) {
+Result<void> SubjectDb::storeItemText(int item, const QString& text) {
     if (!file_.begin())
-        return false;
+        return file_.failed<void>();
     if (!isItem(item))
-        return file_.fail(StoreFailure::Kind::Other,
-                          QStringLiteral("سؤالي با شماره %1 وجود ندارد").arg(item));
+        return file_.done(file_.fail(StoreFailure::Kind::Other,
+                                     QStringLiteral("سؤالي با شماره %1 وجود ندارد").arg(item)));
     const QString qus = file_.table(kQus);
     const QString qu = file_.column(schema::kItemText);
     const QString number = QString::number(item);
-    return file_.inTransaction([&] {
+    return file_.done(file_.inTransaction([&] {
         QSqlQuery q(file_.database());
         if (!file_.exec(q, QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
                                .arg(qus, qu, file_.column(kQus, kCode)),
@@ -631,12 +629,12 @@ bool SubjectDb::storeItemText(int item, const QString& text) {
         return file_.exec(add, QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)")
                                    .arg(qus, file_.column(kCode), qu),
                           {number, text});
-    });
+    }));
 }
 
-std::optional<QList<SubjectDb::SubjectScores>> SubjectDb::allSubjectScores() {
+Result<QList<SubjectDb::SubjectScores>> SubjectDb::allSubjectScores() {
     if (!file_.begin())
-        return std::nullopt;
+        return file_.failed<QList<SubjectScores>>();
     QStringList columns;
     for (const auto& c : schema::kSubjectFields)
         columns << file_.column(kIde, QLatin1String(c.column));
@@ -647,7 +645,7 @@ std::optional<QList<SubjectDb::SubjectScores>> SubjectDb::allSubjectScores() {
     if (!file_.exec(q, QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
                            .arg(columns.join(QStringLiteral(", ")), file_.table(kIde),
                                 file_.column(kIde, kId))))
-        return std::nullopt;
+        return file_.failed<QList<SubjectScores>>();
     QList<SubjectScores> rows;
     const int first = static_cast<int>(std::size(schema::kSubjectFields));
     while (q.next()) {
@@ -661,9 +659,9 @@ std::optional<QList<SubjectDb::SubjectScores>> SubjectDb::allSubjectScores() {
     }
     if (q.lastError().isValid()) {
         file_.fail(q.lastError());
-        return std::nullopt;
+        return file_.failed<QList<SubjectScores>>();
     }
-    return rows;
+    return Result<QList<SubjectScores>>::found(rows);
 }
 
 } // namespace hov

@@ -111,8 +111,8 @@ private:
 
     void registerWith(const Subject& subject, const AnswerSheet& answers) {
         SubjectDb store(fx->app.folder());
-        QVERIFY2(store.registerSubject(subject), qPrintable(store.lastError()));
-        QVERIFY2(store.writeAllAnswers(subject.code, answers), qPrintable(store.lastError()));
+        QVERIFY(hovtest::done(store.registerSubject(subject)));
+        QVERIFY(hovtest::done(store.writeAllAnswers(subject.code, answers)));
     }
 
     void openWindow() {
