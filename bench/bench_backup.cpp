@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -131,8 +132,14 @@ int main(int argc, char** argv) {
             lastEvent = now;
         });
         probe.start(1);
+        // The click starts the copy on a worker; the window's event loop runs on until the
+        // window has told the outcome.
+        QEventLoop untilOver;
+        QObject::connect(window, &hov::Frmbackup::copyFinished, &untilOver, &QEventLoop::quit);
         since.start();
         window->VisualButtonEx2->click();
+        if (window->isCopying())
+            untilOver.exec();
         const qint64 elapsed = since.nsecsElapsed();
         longestGap = std::max(longestGap, elapsed - lastEvent);
         probe.stop();

@@ -1,13 +1,13 @@
 #include "data/appfolder.h"
 
 #include "data/bidi.h"
+#include "data/platform/durability.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
-#include <unistd.h>
 
 namespace hov {
 
@@ -15,9 +15,16 @@ namespace {
 
 const QString kSettingName = QStringLiteral("HOV-480/data-folder.txt");
 const QString kFolderName = QStringLiteral("HOV-480");
-// Where the package puts the shared files, seen from the programs' folder
-// (<prefix>/lib/hov480 and <prefix>/share/hov480).
+// Where the installed shared files lie, seen from the programs' folder: the Debian package's
+// <prefix>/lib/hov480 and <prefix>/share/hov480; the Resources folder of the macOS bundle;
+// the program's own folder as a Windows installer lays it out.
+#if defined(Q_OS_MACOS)
+const QString kSharedFromProgram = QStringLiteral("/../Resources");
+#elif defined(Q_OS_WIN)
+const QString kSharedFromProgram = QString();
+#else
 const QString kSharedFromProgram = QStringLiteral("/../../share/hov480");
+#endif
 
 // The first line that is neither empty nor a comment.
 QString firstSettingLine(const QString& file) {
@@ -42,7 +49,7 @@ QString copyTemplate(const QString& source, const QString& target, QFile::Permis
     if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly, rights))
         return QStringLiteral("فايل %1 ساخته نشد.").arg(isolatedPath(target));
     const QByteArray bytes = in.readAll();
-    if (out.write(bytes) != bytes.size() || !out.flush() || ::fsync(out.handle()) != 0) {
+    if (out.write(bytes) != bytes.size() || !out.flush() || !syncToDisk(out.handle())) {
         out.remove();
         return QStringLiteral("فايل %1 کامل نوشته نشد.").arg(isolatedPath(target));
     }

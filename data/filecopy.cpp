@@ -1,6 +1,9 @@
 #include "data/filecopy.h"
 
 #include "data/bidi.h"
+#include "data/platform/durability.h"
+#include "data/platform/regularfile.h"
+#include "data/platform/replacefile.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -9,17 +12,7 @@
 #include <QTemporaryFile>
 
 #include <cerrno>
-#include <filesystem>
 #include <memory>
-#include <system_error>
-
-#ifdef Q_OS_WIN
-#include <io.h>
-#else
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace hov {
 
@@ -27,14 +20,6 @@ namespace {
 
 CopyResult failure(const QString& reason, const QString& systemText = QString()) {
     return CopyResult::failure(reason, systemText);
-}
-
-std::filesystem::path fsPath(const QString& path) {
-#ifdef Q_OS_WIN
-    return std::filesystem::path(path.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
 }
 
 // Whole chunks read and written at once: about a megabyte.
@@ -51,9 +36,7 @@ public:
             return true;
         if (!file_.flush())
             return false;
-#ifdef Q_OS_LINUX
-        ::sync_file_range(file_.handle(), started_, written - started_, SYNC_FILE_RANGE_WRITE);
-#endif
+        startWriteback(file_.handle(), started_, written - started_);
         started_ = written;
         return true;
     }
@@ -66,31 +49,6 @@ private:
 
 } // namespace
 
-// The file's bytes on the disk, not only in the system's cache.
-bool syncToDisk(int fd) {
-#ifdef Q_OS_WIN
-    return _commit(fd) == 0;
-#else
-    return ::fsync(fd) == 0;
-#endif
-}
-
-// The new name in the folder's own entry on the disk as well (a crash right after the
-// rename must not bring the old file back).
-bool syncFolder(const QString& folder) {
-#ifndef Q_OS_WIN
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-#else
-    Q_UNUSED(folder);
-    return true;
-#endif
-}
-
 int writeProbe(QFile& file) {
     if (!file.seek(file.size()))
         return EIO;
@@ -102,14 +60,8 @@ int writeProbe(QFile& file) {
 }
 
 QString writeFailure(const QString& folder, int systemError) {
-#ifndef Q_OS_WIN
-    // A file size limit looks to the program as a disk that is full.
-    if (systemError == ENOSPC || systemError == EDQUOT || systemError == EFBIG)
+    if (isDiskFull(systemError))
         return QStringLiteral("ديسک پر است؛ نوشتن در پوشه %1 کامل نشد").arg(isolatedPath(folder));
-#else
-    if (systemError == ENOSPC)
-        return QStringLiteral("ديسک پر است؛ نوشتن در پوشه %1 کامل نشد").arg(isolatedPath(folder));
-#endif
     return QStringLiteral("نوشتن در پوشه %1 کامل نشد").arg(isolatedPath(folder));
 }
 
@@ -139,29 +91,15 @@ CopyResult openRegularFile(QFile& file, const QString& path) {
     const QString unreadable = QStringLiteral("فايل %1 خوانده نشد").arg(isolatedPath(path));
     const QString notAFile =
         QStringLiteral("%1 يک فايل معمولي نيست و نمي توان آن را خواند").arg(isolatedPath(path));
-#ifndef Q_OS_WIN
-    // A named pipe would hold the open until some other program writes into it: opened
-    // without waiting, and refused unless it is a plain file.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return failure(unreadable, qt_error_string(errno));
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
+    QString systemText;
+    switch (openRegularWithoutWaiting(file, path, systemText)) {
+    case RegularOpen::Opened:
+        break;
+    case RegularOpen::NotRegular:
         return failure(notAFile);
+    case RegularOpen::Unreadable:
+        return failure(unreadable, systemText);
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return failure(unreadable, file.errorString());
-    }
-#else
-    if (!info.isFile())
-        return failure(notAFile);
-    file.setFileName(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return failure(unreadable, file.errorString());
-#endif
     return CopyResult::success();
 }
 
@@ -186,8 +124,7 @@ CopyResult copyFileSafely(QFile& in, const QString& target, const CopyProgress& 
         return opened;
     QTemporaryFile& out = *temporary;
 
-    // The copy goes chunk by chunk: the caller hears of every chunk and a window lets its
-    // events run in between. The disk is read and written a block of whole chunks at a
+    // The copy goes chunk by chunk and the caller hears of every chunk. The disk is read and written a block of whole chunks at a
     // time, which spares most of the system calls that chunk-sized reads and writes cost.
     if (!in.seek(0))
         return failure(QStringLiteral("فايل %1 خوانده نشد").arg(isolatedPath(source)), in.errorString());
@@ -227,7 +164,7 @@ CopyResult copyFileSafely(QFile& in, const QString& target, const CopyProgress& 
     errno = 0;
     if (!out.flush())
         return writeFailed(errno);
-    if (const CopyResult synced = syncTemporary(out, progress); !synced.ok)
+    if (const CopyResult synced = syncTemporary(out); !synced.ok)
         return synced;
 
     if (beforeReplace) {
@@ -236,31 +173,22 @@ CopyResult copyFileSafely(QFile& in, const QString& target, const CopyProgress& 
             return checked;
     }
 
-    return putInPlace(out, target, progress);
+    return putInPlace(out, target);
 }
 
-CopyResult syncTemporary(QTemporaryFile& out, const CopyProgress& progress) {
-    const int fd = out.handle();
-    int syncError = 0;
-    if (!runWhileWaiting(
-            [fd, &syncError] {
-                const bool ok = syncToDisk(fd);
-                syncError = ok ? 0 : errno;
-                return ok;
-            },
-            progress))
+CopyResult syncTemporary(QTemporaryFile& out) {
+    if (!syncToDisk(out.handle())) {
+        const int syncError = errno;
         return failure(writeFailure(QFileInfo(out.fileTemplate()).absolutePath(), syncError),
                        qt_error_string(syncError));
+    }
     return CopyResult::success();
 }
 
-CopyResult putInPlace(QTemporaryFile& out, const QString& target, const CopyProgress& progress) {
-    std::error_code ec;
+CopyResult putInPlace(QTemporaryFile& out, const QString& target) {
     // Only now does an unnamed copy get a name, the hidden one, for the moment of the rename.
-    std::filesystem::rename(fsPath(out.fileName()), fsPath(target), ec);
-    if (ec) {
-        CopyResult r = failure(QStringLiteral("فايل %1 جايگزين نشد").arg(isolatedPath(target)),
-                               QString::fromStdString(ec.message()));
+    if (const QString why = replaceFile(out.fileName(), target); !why.isEmpty()) {
+        CopyResult r = failure(QStringLiteral("فايل %1 جايگزين نشد").arg(isolatedPath(target)), why);
         r.atReplace = true;
         return r;
     }
@@ -268,7 +196,7 @@ CopyResult putInPlace(QTemporaryFile& out, const QString& target, const CopyProg
     out.close();
     // The copy is in place; a folder entry not yet on the disk is not worth a failure.
     const QString folder = QFileInfo(target).absolutePath();
-    runWhileWaiting([folder] { return syncFolder(folder); }, progress);
+    syncFolder(folder);
     return CopyResult::success();
 }
 

@@ -195,7 +195,7 @@ void TestFileCopy::failureLeavesTheTargetAsItWas() {
             }
         };
     }
-    const CopyResult r = copyFileSafely(source, target, CopyProgress{step, {}});
+    const CopyResult r = copyFileSafely(source, target, CopyProgress{step});
     limit.reset();
     QVERIFY(!r.ok);
     QVERIFY2(r.error.contains(reason), qPrintable(r.error));
@@ -353,6 +353,8 @@ void TestFileCopy::backupWhileAnotherProgramHoldsTheDatabase_data() {
     // holds the file for itself meanwhile (a byte copy would be malformed).
     QTest::newRow("writing more than it keeps in memory") << "spilling" << false;
     QTest::newRow("died in the middle of such a write") << "died" << true;
+    // Its commits are in its -wal file, not yet in HOVDB.mdb itself.
+    QTest::newRow("committed in WAL mode") << "wal" << true;
 }
 
 void TestFileCopy::backupWhileAnotherProgramHoldsTheDatabase() {
@@ -370,6 +372,9 @@ void TestFileCopy::backupWhileAnotherProgramHoldsTheDatabase() {
     hovtest::OtherProgram other(database);
     if (state == "writing") {
         QVERIFY(other.run("BEGIN IMMEDIATE; " + insertSubject("theirs1")));
+    } else if (state == "wal") {
+        QVERIFY(other.run("PRAGMA journal_mode=WAL; " + insertSubject("theirs1")));
+        QVERIFY(QFileInfo::exists(database + "-wal"));
     } else {
         QVERIFY(other.run(kSpillingWrite));
     }
@@ -398,7 +403,7 @@ void TestFileCopy::backupWhileAnotherProgramHoldsTheDatabase() {
     // What the other program had not committed is not in the backup; what was committed is.
     QCOMPARE(integrityOf(target), QStringLiteral("ok"));
     QCOMPARE(subjectsIn(target, "committed"), 1);
-    QCOMPARE(subjectsIn(target, "theirs1"), 0);
+    QCOMPARE(subjectsIn(target, "theirs1"), state == "wal" ? 1 : 0);
     QCOMPARE(othersIn(dir.path(), {"b.mdbB"}), QStringList());
     if (state == "writing") {
         // It commits after the backup: its work is in HOVDB.mdb, not lost.
@@ -567,7 +572,7 @@ void TestFileCopy::copiesHaveNoNameUntilTheyAreInPlace() {
     QStringList removedMeanwhile;
     int polls = 0;
     CopyProgress progress;
-    progress.waiting = [&] {
+    progress.chunkCopied = [&](qint64, qint64) {
         ++polls;
         removedMeanwhile << removeLeftoverCopies(folder);
     };
@@ -578,7 +583,6 @@ void TestFileCopy::copiesHaveNoNameUntilTheyAreInPlace() {
 
     QStringList namedMeanwhile;
     int chunks = 0;
-    progress.waiting = {};
     progress.chunkCopied = [&](qint64, qint64) {
         ++chunks;
         namedMeanwhile << strayCopies(app.path());

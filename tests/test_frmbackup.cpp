@@ -27,6 +27,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSqlDatabase>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -100,6 +101,16 @@ QStringList strayFiles(const QString& folder) {
     return names;
 }
 
+// Clicks a copy button and, when that started a copy, waits until the window has told its
+// outcome: the copy runs on a worker while the window's events go on.
+void press(Frmbackup* w, QPushButton* button) {
+    QSignalSpy over(w, &Frmbackup::copyFinished);
+    QTest::mouseClick(button, Qt::LeftButton);
+    if (over.isEmpty() && w->isCopying())
+        QVERIFY(over.wait(120000));
+    QVERIFY(!w->isCopying());
+}
+
 QStringList backupsIn(const AppFolder& folder) {
     return QDir(folder.backupFolder()).entryList(QDir::Files | QDir::Hidden);
 }
@@ -152,6 +163,8 @@ private slots:
     void restoreOfBadFiles();
     void restoreThatCannotReplaceTheDatabase();
     void copyKeepsTheWindowResponsiveAndGuarded();
+    void copyIsNeitherStartedTwiceNorLeftHalfDone_data();
+    void copyIsNeitherStartedTwiceNorLeftHalfDone();
     void everyWayOutEndsTheProgram_data();
     void everyWayOutEndsTheProgram();
     void exitWindowLeadsHereWhenTicked();
@@ -264,24 +277,24 @@ void TestFrmbackup::backupQuestionsAndMessages() {
     QVERIFY(writeFile(target, earlier));
 
     // Empty path.
-    QTest::mouseClick(w->VisualButtonEx2, Qt::LeftButton);
+    press(w.data(), w->VisualButtonEx2);
     // Existing target, No.
     w->Text1->setText(target);
     f.dialogs.queueYesNo(false);
-    QTest::mouseClick(w->VisualButtonEx2, Qt::LeftButton);
+    press(w.data(), w->VisualButtonEx2);
     QCOMPARE(readFile(target), earlier);
     QCOMPARE(f.navigation.ends, 0);
     // Existing target, Yes: replaced whole by a copy of what HOVDB.mdb holds.
     const QString database = dumpOf(f.database());
     QVERIFY(database.contains(QStringLiteral("CREATE TABLE")));
     f.dialogs.queueYesNo(true);
-    QTest::mouseClick(w->VisualButtonEx2, Qt::LeftButton);
+    press(w.data(), w->VisualButtonEx2);
     QCOMPARE(dumpOf(target), database);
     QVERIFY(checkSubjectDatabase(target).ok);
     QCOMPARE(f.navigation.ends, 1);
     // A new file: no question.
     w->Text1->setText(f.app.path() + QStringLiteral("/new.mdbB"));
-    QTest::mouseClick(w->VisualButtonEx2, Qt::LeftButton);
+    press(w.data(), w->VisualButtonEx2);
     QCOMPARE(dumpOf(f.app.path() + QStringLiteral("/new.mdbB")), database);
     QCOMPARE(f.navigation.ends, 2);
 
@@ -352,7 +365,7 @@ void TestFrmbackup::backupFailures() {
     w->Text1->setText(target);
     if (question)
         f.dialogs.queueYesNo(true);
-    QTest::mouseClick(w->VisualButtonEx2, Qt::LeftButton);
+    press(w.data(), w->VisualButtonEx2);
     limit.reset();
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
@@ -389,15 +402,15 @@ void TestFrmbackup::restoreQuestionsAndMessages() {
     const QByteArray backupBytes = readFile(backup);
 
     QScopedPointer<Frmbackup> w(f.open());
-    QTest::mouseClick(w->VisualButtonEx3, Qt::LeftButton); // empty path
+    press(w.data(), w->VisualButtonEx3); // empty path
     w->Text2->setText(backup);
     f.dialogs.queueYesNo(false);
-    QTest::mouseClick(w->VisualButtonEx3, Qt::LeftButton);
+    press(w.data(), w->VisualButtonEx3);
     QCOMPARE(readFile(f.database()), before);
     QCOMPARE(f.navigation.ends, 0);
     QVERIFY(w->isVisible());
     f.dialogs.queueYesNo(true);
-    QTest::mouseClick(w->VisualButtonEx3, Qt::LeftButton);
+    press(w.data(), w->VisualButtonEx3);
     QCOMPARE(f.navigation.ends, 1);
 
     const QString title = kProgramTitle;
@@ -536,7 +549,7 @@ void TestFrmbackup::restoreOfBadFiles() {
     QScopedPointer<Frmbackup> w(f.open());
     w->Text2->setText(QDir::toNativeSeparators(path));
     f.dialogs.queueYesNo(true);
-    QTest::mouseClick(w->VisualButtonEx3, Qt::LeftButton);
+    press(w.data(), w->VisualButtonEx3);
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
 
     const hovtest::Shown& last = f.dialogs.shown.last();
@@ -580,7 +593,7 @@ void TestFrmbackup::restoreThatCannotReplaceTheDatabase() {
     QScopedPointer<Frmbackup> w(f.open());
     w->Text2->setText(backup);
     f.dialogs.queueYesNo(true);
-    QTest::mouseClick(w->VisualButtonEx3, Qt::LeftButton);
+    press(w.data(), w->VisualButtonEx3);
     const hovtest::Shown& last = f.dialogs.shown.last();
     QCOMPARE(last.caption, QStringLiteral("خطا"));
     QVERIFY2(last.text.contains(QStringLiteral("در اختيار برنامه ديگري است")), qPrintable(last.text));
@@ -597,7 +610,7 @@ void TestFrmbackup::restoreThatCannotReplaceTheDatabase() {
     QVERIFY(other.run("COMMIT;"));
     QVERIFY(other.quit());
     f.dialogs.queueYesNo(true);
-    QTest::mouseClick(w->VisualButtonEx3, Qt::LeftButton);
+    press(w.data(), w->VisualButtonEx3);
     QCOMPARE(f.dialogs.shown.last().text, QStringLiteral("بازيابي اطلاعات انجام شد"));
     QCOMPARE(f.navigation.ends, 1);
     QCOMPARE(SubjectDb(folder).codeExists(QStringLiteral("restored")), Lookup::Found);
@@ -641,7 +654,7 @@ void TestFrmbackup::copyKeepsTheWindowResponsiveAndGuarded() {
         }
         steps << done;
     });
-    QTest::mouseClick(w->VisualButtonEx2, Qt::LeftButton);
+    press(w.data(), w->VisualButtonEx2);
     // How far the copy has come, by the size it has reached, up to the whole.
     QVERIFY(!steps.isEmpty());
     QVERIFY(std::is_sorted(steps.begin(), steps.end()));
@@ -655,6 +668,104 @@ void TestFrmbackup::copyKeepsTheWindowResponsiveAndGuarded() {
     QCOMPARE(f.navigation.ends, 1);
     QVERIFY(w->VisualButtonEx2->isEnabled());
     QVERIFY(!w->ProgressBar1->isVisible());
+}
+
+// While a copy runs on its worker the operator goes on pressing keys: a second Enter on the
+// button (which is disabled by then, and must not pass the press on to the help or the
+// leave button), the close box or Escape. Nothing starts twice, nothing is cut short: the
+// copy ends, its outcome is told, and a leave asked for meanwhile ends the program once,
+// after that.
+void TestFrmbackup::copyIsNeitherStartedTwiceNorLeftHalfDone_data() {
+    QTest::addColumn<bool>("restoring");
+    QTest::addColumn<bool>("damaged"); // the backup offered for restore is damaged
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<int>("ends");
+    QTest::newRow("Enter twice on BACKUP") << false << false << "enter" << 1;
+    QTest::newRow("Enter twice on REASTOR") << true << false << "enter" << 1;
+    QTest::newRow("Enter twice on a REASTOR that fails") << true << true << "enter" << 0;
+    QTest::newRow("close box during BACKUP") << false << false << "close" << 1;
+    QTest::newRow("Esc during REASTOR") << true << false << "escape" << 1;
+    QTest::newRow("close box during a REASTOR that fails") << true << true << "close" << 1;
+}
+
+void TestFrmbackup::copyIsNeitherStartedTwiceNorLeftHalfDone() {
+    QFETCH(bool, restoring);
+    QFETCH(bool, damaged);
+    QFETCH(QString, meanwhile);
+    QFETCH(int, ends);
+    Fixture f;
+    const AppFolder folder = f.app.folder();
+    const QByteArray before = readFile(f.database());
+    QTemporaryDir dir;
+    const QString backup = dir.filePath("b.mdbB");
+    QVERIFY(QFile::copy(f.database(), backup));
+    QVERIFY(execOn(backup, {"INSERT INTO \"IDE\" (\"Code\") VALUES ('restored')"}));
+    if (damaged) {
+        QByteArray bytes = readFile(backup);
+        for (int i = 0; i < 12; ++i)
+            bytes[4096 + i] = '\x5a';
+        QVERIFY(writeFile(backup, bytes));
+    }
+    const QString target = f.app.path() + QStringLiteral("/new.mdbB");
+
+    QScopedPointer<Frmbackup> w(f.open());
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.data()));
+    QPushButton* button = restoring ? w->VisualButtonEx3 : w->VisualButtonEx2;
+    if (restoring) {
+        w->Text2->setText(backup);
+        f.dialogs.queueYesNo(true);
+    } else {
+        w->Text1->setText(target);
+    }
+    button->setFocus();
+    QSignalSpy over(w.data(), &Frmbackup::copyFinished);
+    // Keys go where the keyboard is, as the operator's would.
+    const auto key = [&](Qt::Key k) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : w.data(), k);
+    };
+    key(Qt::Key_Return);
+    QVERIFY(w->isCopying());
+    if (meanwhile == "enter")
+        key(Qt::Key_Return);
+    else if (meanwhile == "escape")
+        key(Qt::Key_Escape);
+    else
+        w->close();
+    QVERIFY(w->isVisible());
+    QCOMPARE(f.navigation.ends, 0);
+    QVERIFY(over.wait(120000));
+
+    QCOMPARE(over.size(), 1);
+    QVERIFY(!w->Frame1->isVisible());
+    QCOMPARE(f.navigation.ends, ends);
+    const QStringList kinds = [&] {
+        QStringList out;
+        for (const hovtest::Shown& s : f.dialogs.shown)
+            out << s.kind;
+        return out;
+    }();
+    const QStringList expectedKinds =
+        restoring ? QStringList{"yesno", "message"} : QStringList{"message"};
+    QCOMPARE(kinds, expectedKinds);
+    const QString told = f.dialogs.shown.last().text;
+    const QStringList expectedFiles = restoring ? QStringList() : QStringList{"new.mdbB"};
+    QCOMPARE(strayFiles(f.app.path()), expectedFiles);
+    if (damaged) {
+        QVERIFY2(told.startsWith(kCopyFailed + QLatin1Char('\n')), qPrintable(told));
+        QCOMPARE(readFile(f.database()), before);
+        // Back where it was, for another try once the operator has read the reason.
+        if (meanwhile == "enter")
+            QCOMPARE(QApplication::focusWidget(), button);
+    } else if (restoring) {
+        QCOMPARE(told, QStringLiteral("بازيابي اطلاعات انجام شد"));
+        QCOMPARE(SubjectDb(folder).codeExists(QStringLiteral("restored")), Lookup::Found);
+        QCOMPARE(backupsIn(folder).size(), 1);
+    } else {
+        QCOMPARE(told, QStringLiteral("نسخه پشتيبان تهيه گرديد"));
+        QVERIFY(checkSubjectDatabase(target).ok);
+    }
 }
 
 void TestFrmbackup::everyWayOutEndsTheProgram_data() {

@@ -124,6 +124,17 @@ void registerEveryText(WindowFixture& f) {
     }
 }
 
+// Code boxes look a code up in ASCII digits: for each text with other digits, a subject
+// with its ASCII twin, to be found by the boxes and by them only.
+void registerAsciiTwins(SubjectDb& db) {
+    for (const HostileText& h : fieldTexts())
+        if (withAsciiDigits(h.text) != h.text) {
+            Subject twin = hovtest::sampleSubject(withAsciiDigits(h.text));
+            QVERIFY(db.registerSubject(twin));
+            QVERIFY(db.writeAllAnswers(twin.code, *db.loadAnswers(h.text)));
+        }
+}
+
 // A test window on the subject, shown waiting; closing it writes what is pending.
 void closeTestWindow(FrmTest* w) {
     QPointer<FrmTest> alive(w);
@@ -327,12 +338,14 @@ private slots:
     }
 
     // The roster: the search finds the subject the text names and never fails; the delete
-    // box deletes exactly the subject with that code.
+    // box deletes exactly the subject with that code, read in ASCII digits as every code
+    // box reads it (pasted or typed).
     void rosterSearchAndDelete() {
         WindowFixture f;
         QVERIFY(f.app.isValid());
         registerEveryText(f);
         SubjectDb db(f.app.folder());
+        registerAsciiTwins(db);
         const int everyone = db.subjectCount().valueOr(-1);
         FrmCode w(f.app.folder());
         for (const HostileText& h : fieldTexts()) {
@@ -374,26 +387,24 @@ private slots:
             }
             tally.truth(f.dialogs.notices().contains(QStringLiteral("حذف با موفقيت انجام گرفت")),
                         name(h) + QStringLiteral(": not deleted"));
-            tally.truth(db.codeExists(h.text) == Lookup::NotFound, name(h) + QStringLiteral(": still there"));
+            const QString deleted = withAsciiDigits(h.text);
+            tally.truth(db.codeExists(deleted) == Lookup::NotFound, name(h) + QStringLiteral(": still there"));
+            if (deleted != h.text)
+                tally.truth(db.codeExists(h.text) == Lookup::Found,
+                            name(h) + QStringLiteral(": the code as pasted was deleted"));
             tally.truth(db.subjectCount() == --left, name(h) + QStringLiteral(": the delete took another subject"));
         }
     }
 
     // The code boxes of the main window and the scoring window (the kit's box) and of the
-    // answer sheet: the subject with exactly that code, or the notice for an empty box.
+    // answer sheet: the subject with exactly that code in ASCII digits, or the notice for an
+    // empty box.
     void codeBoxes() {
         WindowFixture f;
         QVERIFY(f.app.isValid());
         registerEveryText(f);
-        // The kit's box looks a code up in ASCII digits: a subject with the Persian digits'
-        // ASCII twin, to be found by it and by it only.
         SubjectDb db(f.app.folder());
-        for (const HostileText& h : fieldTexts())
-            if (withAsciiDigits(h.text) != h.text) {
-                Subject twin = hovtest::sampleSubject(withAsciiDigits(h.text));
-                QVERIFY(db.registerSubject(twin));
-                QVERIFY(db.writeAllAnswers(twin.code, *db.loadAnswers(h.text)));
-            }
+        registerAsciiTwins(db);
         for (const HostileText& h : fieldTexts()) {
             const QString kitCode = withAsciiDigits(h.text);
             {
@@ -438,7 +449,7 @@ private slots:
             tally.noFailureShown(f.dialogs, name(h) + QStringLiteral(" answer sheet code box"));
             ++tally.fields;
             tally.truth(h.text.isEmpty() ? !sheet.attachedCode()
-                                         : sheet.attachedCode() == std::optional<QString>(h.text),
+                                         : sheet.attachedCode() == std::optional<QString>(kitCode),
                         name(h) + QStringLiteral(": the answer sheet chose another subject"));
         }
     }

@@ -5,6 +5,7 @@
 #include "tests/support/testsupport.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/geometry.h"
+#include "ui/kit/keyguard.h"
 #include "ui/kit/realdialogs.h"
 #include "ui/kit/theme.h"
 #include "ui/main/frm1.h"
@@ -189,23 +190,27 @@ void TestRoster::deleteRemovesExactlyOneSubject_data() {
 void TestRoster::deleteRemovesExactlyOneSubject() {
     QFETCH(QString, code);
     hovtest::WindowFixture f;
-    // Neighbours that a careless match would also hit.
-    const QStringList others{QStringLiteral("07"), code + QLatin1Char(' '), QStringLiteral("8")};
-    QList<Subject> all{subject(code)};
+    // The box reads a code as codes are stored, in ASCII digits (a pasted "۱۲" is 12).
+    const QString stored = withAsciiDigits(code);
+    // Neighbours that a careless match would also hit, the code as pasted among them.
+    QStringList others{QStringLiteral("07"), code + QLatin1Char(' '), QStringLiteral("8")};
+    if (stored != code)
+        others << code;
+    QList<Subject> all{subject(stored)};
     for (const QString& other : others)
         all << subject(other);
     registerAll(f.app.folder(), all);
     FrmCode w(f.app.folder());
     f.dialogs.queueYesNo(true);
     deleteCode(w, code);
-    QCOMPARE(f.dialogs.texts(), QStringList({deleteQuestion(code), kDeleted}));
+    QCOMPARE(f.dialogs.texts(), QStringList({deleteQuestion(stored), kDeleted}));
     QCOMPARE(f.dialogs.shown.first().caption, QStringLiteral("HOV"));
     QVERIFY(f.dialogs.shown.first().defaultNo);
     for (const QString& table : kTables) {
-        QCOMPARE(rowsOf(f.app, table, code), 0);
+        QCOMPARE(rowsOf(f.app, table, stored), 0);
         for (const QString& other : others)
             QCOMPARE(rowsOf(f.app, table, other), 1);
-        QCOMPARE(allRows(f.app, table), 3);
+        QCOMPARE(allRows(f.app, table), others.size());
     }
     QCOMPARE(shownCodes(w), others);
 }

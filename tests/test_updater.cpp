@@ -4,6 +4,7 @@
 #include "tests/support/httptestserver.h"
 #include "updater/filedownloader.h"
 #include "updater/httpheaders.h"
+#include "updater/httpparse.h"
 #include "updater/progress.h"
 #include "updater/signature.h"
 
@@ -796,6 +797,91 @@ private slots:
         QFETCH(QByteArray, header);
         QFETCH(qint64, first);
         QCOMPARE(hovupdate::rangeStart(header), first);
+    }
+
+    // The server's bytes read whole and in small pieces: the same answer either way, and
+    // the one the bytes state. Each row is a case the parser once read wrongly or that
+    // depends on where the bytes are cut.
+    void answerReading_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("head");   // "complete", "incomplete" or "too long"
+        QTest::addColumn<bool>("chunked");
+        QTest::addColumn<qint64>("length");
+        QTest::addColumn<QString>("chunks"); // "done", "running", "failed" or "" (not chunked)
+        QTest::addColumn<QByteArray>("body");
+        const QByteArray ok = "HTTP/1.1 200 OK\r\n";
+        const QByteArray te = ok + "Transfer-Encoding: ";
+        QTest::newRow("chunked, extension and trailer")
+            << te + "chunked\r\n\r\n5;n=v\r\nhello\r\n1A \r\n" + QByteArray(26, 'x') + "\r\n0\r\nX: 1\r\n\r\n"
+            << QStringLiteral("complete") << true << qint64(-1) << QStringLiteral("done") << "hello" + QByteArray(26, 'x');
+        QTest::newRow("chunked last of two codings") << te + "gzip, Chunked\r\n\r\n0\r\n\r\n" << QStringLiteral("complete")
+                                                     << true << qint64(-1) << QStringLiteral("done") << QByteArray();
+        QTest::newRow("chunked not the last coding: ends with the connection")
+            << te + "chunked, gzip\r\nContent-Length: 9\r\n\r\n" << QStringLiteral("complete") << false << qint64(9) << QString()
+            << QByteArray();
+        QTest::newRow("chunked inside another word") << te + "%% chunked\r\n\r\n" << QStringLiteral("complete") << false
+                                                     << qint64(-1) << QString() << QByteArray();
+        QTest::newRow("size with 0x") << te + "chunked\r\n\r\n0x5\r\nhello\r\n0\r\n\r\n" << QStringLiteral("complete") << true
+                                      << qint64(-1) << QStringLiteral("failed") << QByteArray();
+        QTest::newRow("size with a sign") << te + "chunked\r\n\r\n+5\r\nhello\r\n0\r\n\r\n" << QStringLiteral("complete")
+                                          << true << qint64(-1) << QStringLiteral("failed") << QByteArray();
+        QTest::newRow("negative zero size") << te + "chunked\r\n\r\n-0\r\n\r\n" << QStringLiteral("complete") << true
+                                            << qint64(-1) << QStringLiteral("failed") << QByteArray();
+        QTest::newRow("size line of 1,100 bytes")
+            << te + "chunked\r\n\r\n5;" + QByteArray(1100, 'e') + "\r\nhello\r\n0\r\n\r\n" << QStringLiteral("complete") << true
+            << qint64(-1) << QStringLiteral("failed") << QByteArray();
+        QTest::newRow("204 announcing chunks has no body")
+            << QByteArray("HTTP/1.1 204 No Content\r\nTransfer-Encoding: chunked\r\n\r\n") << QStringLiteral("complete") << false
+            << qint64(0) << QString() << QByteArray();
+        QTest::newRow("nameless header line skipped, bare line ends")
+            << QByteArray("HTTP/1.1 100 Continue\n\nHTTP/1.0 200 OK\n : 5\nContent-Length: 4\n\nbody") << QStringLiteral("complete") << false
+            << qint64(4) << QString() << QByteArray();
+        QTest::newRow("head of 70,000 bytes")
+            << ok + "X: " + QByteArray(70000, 'h') + "\r\n\r\n" << QStringLiteral("too long") << false << qint64(-1) << QString()
+            << QByteArray();
+        QTest::newRow("head not ended yet") << ok + "Content-Length: 4\r\n" << QStringLiteral("incomplete") << false << qint64(-1)
+                                            << QString() << QByteArray();
+    }
+    void answerReading() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, head);
+        QFETCH(bool, chunked);
+        QFETCH(qint64, length);
+        QFETCH(QString, chunks);
+        QFETCH(QByteArray, body);
+        using hovupdate::ChunkDecoder;
+        using hovupdate::HeadRead;
+        const QMap<HeadRead, QString> headNames{{HeadRead::Complete, "complete"},
+                                                {HeadRead::Incomplete, "incomplete"},
+                                                {HeadRead::TooLong, "too long"}};
+        const QMap<ChunkDecoder::State, QString> chunkNames{{ChunkDecoder::State::Done, "done"},
+                                                            {ChunkDecoder::State::Running, "running"},
+                                                            {ChunkDecoder::State::Failed, "failed"}};
+        // Long answers in pieces of an odd size, for speed: the head is searched anew each time.
+        for (const qsizetype piece : {bytes.size(), bytes.size() < 2000 ? qsizetype(1) : qsizetype(1021)}) {
+            hovupdate::HttpHead answer;
+            ChunkDecoder decoder;
+            HeadRead read = HeadRead::Incomplete;
+            QByteArray in;
+            QByteArray decoded;
+            for (qsizetype at = 0; at < bytes.size(); at += piece) {
+                in += bytes.mid(at, piece);
+                if (read != HeadRead::Complete) {
+                    read = hovupdate::takeHead(in, answer);
+                    if (read != HeadRead::Complete)
+                        continue;
+                }
+                if (!answer.chunked || decoder.decode(in, decoded) != ChunkDecoder::State::Running)
+                    break;
+            }
+            QCOMPARE(headNames.value(read), head);
+            if (read != HeadRead::Complete)
+                continue;
+            QCOMPARE(answer.chunked, chunked);
+            QCOMPARE(answer.length, length);
+            QCOMPARE(chunked ? chunkNames.value(decoder.state()) : QString(), chunks);
+            QCOMPARE(decoded, body);
+        }
     }
 
     void window() {

@@ -1,6 +1,5 @@
 #include "updater/httpget.h"
 
-#include "updater/httpheaders.h"
 
 #include <QSslSocket>
 #include <QTcpSocket>
@@ -9,25 +8,8 @@ namespace hovupdate {
 
 namespace {
 
-// A head longer than this is not an answer of an update server.
-constexpr qsizetype kMaxHead = 64 * 1024;
 // Unread bytes the socket takes before it stops reading from the server.
 constexpr qint64 kReadBuffer = 4 * 1024 * 1024;
-
-// "HTTP/1.x ddd ...": the code, or 0.
-int statusOf(const QByteArray& line) {
-    if (line.size() < 12 || !line.startsWith("HTTP/1.") || line[8] != ' ')
-        return 0;
-    const char d = line[7];
-    if (d < '0' || d > '9')
-        return 0;
-    for (int i = 9; i < 12; ++i)
-        if (line[i] < '0' || line[i] > '9')
-            return 0;
-    if (line.size() > 12 && line[12] != ' ')
-        return 0;
-    return line.mid(9, 3).toInt();
-}
 
 bool failsToConnect(QAbstractSocket::SocketError e) {
     switch (e) {
@@ -136,10 +118,10 @@ void HttpGet::abort() {
 }
 
 qint64 HttpGet::inSocket() const {
-    if (!socket_ || !answered_ || chunked_)
+    if (!socket_ || !answered_ || head_.chunked)
         return 0;
     const qint64 waiting = socket_->bytesAvailable();
-    return length_ < 0 ? waiting : qMin(waiting, length_ - bodyIn_);
+    return head_.length < 0 ? waiting : qMin(waiting, head_.length - bodyIn_);
 }
 
 qint64 HttpGet::bytesAvailable() const {
@@ -175,9 +157,9 @@ void HttpGet::received() {
     if (!socket_ || ended_ != Ended::Running)
         return;
     stall_.start();
-    if (answered_ && !chunked_) {
+    if (answered_ && !head_.chunked) {
         // The body stays in the socket until it is read.
-        if (length_ >= 0 && bodyIn_ + socket_->bytesAvailable() >= length_) {
+        if (head_.length >= 0 && bodyIn_ + socket_->bytesAvailable() >= head_.length) {
             finish(Ended::Complete);
             return;
         }
@@ -202,20 +184,22 @@ void HttpGet::received() {
 
 void HttpGet::takeBody(QByteArray data) {
     const qint64 before = body_.size();
-    if (chunked_) {
+    if (head_.chunked) {
         in_ += data;
         decodeChunks();
     } else if (!data.isEmpty()) {
-        if (length_ >= 0 && bodyIn_ + data.size() > length_)
-            data.truncate(length_ - bodyIn_);
+        if (head_.length >= 0 && bodyIn_ + data.size() > head_.length)
+            data.truncate(head_.length - bodyIn_);
         bodyIn_ += data.size();
         if (body_.isEmpty())
             body_ = std::move(data);
         else
             body_ += data;
     }
-    const bool complete = ended_ == Ended::Running &&
-                          (chunked_ ? chunksDone_ : length_ >= 0 && bodyIn_ == length_);
+    if (ended_ != Ended::Running)
+        return;
+    const bool complete = head_.chunked ? chunks_.state() == ChunkDecoder::State::Done
+                                        : head_.length >= 0 && bodyIn_ == head_.length;
     if (complete) {
         finish(Ended::Complete);
         return;
@@ -225,47 +209,17 @@ void HttpGet::takeBody(QByteArray data) {
 }
 
 bool HttpGet::parseHead() {
-    for (;;) {
-        qsizetype end = in_.indexOf("\r\n\r\n");
-        qsizetype skip = 4;
-        const qsizetype bare = in_.indexOf("\n\n");
-        if (bare >= 0 && (end < 0 || bare < end)) {
-            end = bare;
-            skip = 2;
-        }
-        if (end < 0) {
-            if (in_.size() > kMaxHead)
-                finish(Ended::Failed, QStringLiteral("The server's answer has no end of its head"));
-            return false;
-        }
-        const QList<QByteArray> lines = in_.left(end).split('\n');
-        in_.remove(0, end + skip);
-        statusLine_ = lines.front();
-        if (statusLine_.endsWith('\r'))
-            statusLine_.chop(1);
-        // A first line that is no HTTP/1 status line is an answer with status 0, quoted as
-        // it came.
-        status_ = statusOf(statusLine_);
-        headers_.clear();
-        for (qsizetype i = 1; i < lines.size(); ++i) {
-            const qsizetype colon = lines[i].indexOf(':');
-            if (colon <= 0)
-                continue;
-            const QByteArray name = lines[i].left(colon).trimmed().toLower();
-            const QByteArray value = lines[i].mid(colon + 1).trimmed();
-            headers_[name] = headers_.contains(name) ? headers_[name] + ", " + value : value;
-        }
-        // An interim answer (100 Continue) is followed by the real one.
-        if (status_ >= 100 && status_ < 200)
-            continue;
+    switch (takeHead(in_, head_)) {
+    case HeadRead::Incomplete:
+        return false;
+    case HeadRead::TooLong:
+        finish(Ended::Failed, QStringLiteral("The server's answer has no end of its head"));
+        return false;
+    case HeadRead::Complete:
         break;
     }
     answered_ = true;
-    chunked_ = header("transfer-encoding").toLower().contains("chunked");
-    length_ = chunked_ ? -1 : headerNumber(header("content-length"));
-    if (status_ == 204 || status_ == 304)
-        length_ = 0;
-    if (length_ == 0 && !chunked_)
+    if (head_.length == 0 && !head_.chunked)
         QTimer::singleShot(0, this, [this] {
             if (ended_ == Ended::Running && socket_)
                 finish(Ended::Complete);
@@ -274,67 +228,11 @@ bool HttpGet::parseHead() {
 }
 
 void HttpGet::decodeChunks() {
-    for (;;) {
-        switch (chunk_) {
-        case Chunk::Size: {
-            const qsizetype eol = in_.indexOf("\r\n");
-            if (eol < 0) {
-                if (in_.size() > 1024)
-                    finish(Ended::Failed, QStringLiteral("A chunk of the answer has no usable size"));
-                return;
-            }
-            QByteArray size = in_.left(eol);
-            in_.remove(0, eol + 2);
-            const qsizetype semicolon = size.indexOf(';');
-            if (semicolon >= 0)
-                size.truncate(semicolon);
-            size = size.trimmed();
-            bool ok = !size.isEmpty() && size.size() <= 15;
-            const qint64 n = ok ? size.toLongLong(&ok, 16) : -1;
-            if (!ok || n < 0) {
-                finish(Ended::Failed, QStringLiteral("A chunk of the answer has no usable size"));
-                return;
-            }
-            chunkLeft_ = n;
-            chunk_ = n == 0 ? Chunk::Trailer : Chunk::Data;
-            break;
-        }
-        case Chunk::Data: {
-            if (in_.isEmpty())
-                return;
-            const qint64 take = qMin<qint64>(chunkLeft_, in_.size());
-            body_ += in_.first(take);
-            in_.remove(0, take);
-            bodyIn_ += take;
-            chunkLeft_ -= take;
-            if (chunkLeft_ == 0)
-                chunk_ = Chunk::DataEnd;
-            break;
-        }
-        case Chunk::DataEnd:
-            if (in_.size() < 2)
-                return;
-            if (!in_.startsWith("\r\n")) {
-                finish(Ended::Failed, QStringLiteral("A chunk of the answer does not end where its size says"));
-                return;
-            }
-            in_.remove(0, 2);
-            chunk_ = Chunk::Size;
-            break;
-        case Chunk::Trailer: {
-            // Trailer fields are skipped up to the empty line that ends the body.
-            const qsizetype eol = in_.indexOf("\r\n");
-            if (eol < 0)
-                return;
-            in_.remove(0, eol + 2);
-            if (eol == 0) {
-                chunksDone_ = true;
-                return;
-            }
-            break;
-        }
-        }
-    }
+    const qsizetype before = body_.size();
+    const ChunkDecoder::State state = chunks_.decode(in_, body_);
+    bodyIn_ += body_.size() - before;
+    if (state == ChunkDecoder::State::Failed)
+        finish(Ended::Failed, chunks_.errorString());
 }
 
 void HttpGet::socketEnded(bool orderly) {
@@ -344,7 +242,7 @@ void HttpGet::socketEnded(bool orderly) {
     if (ended_ != Ended::Running)
         return;
     // Without a length or chunks, the end of the connection is the end of the body.
-    if (answered_ && !chunked_ && length_ < 0)
+    if (answered_ && !head_.chunked && head_.length < 0)
         finish(Ended::Complete);
     else if (!answered_)
         finish(Ended::NoConnection, QStringLiteral("The server closed the connection without an answer"));

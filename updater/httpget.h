@@ -1,7 +1,8 @@
 #pragma once
 
+#include "updater/httpparse.h"
+
 #include <QByteArray>
-#include <QMap>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -41,14 +42,14 @@ public:
     void abort();
 
     bool isAnswered() const { return answered_; }
-    int status() const { return status_; }
+    int status() const { return head_.status; }
     // The answer's first line as sent, without its line end; status() is 0 when it is no
     // HTTP/1 status line.
-    const QByteArray& statusLine() const { return statusLine_; }
+    const QByteArray& statusLine() const { return head_.statusLine; }
     // A header's value (name in any case), repeated headers joined with ", ".
-    QByteArray header(const QByteArray& name) const { return headers_.value(name.toLower()); }
+    QByteArray header(const QByteArray& name) const { return head_.header(name); }
     // The body's length from the head, or -1 when it ends with the connection or is chunked.
-    qint64 announcedLength() const { return length_; }
+    qint64 announcedLength() const { return head_.length; }
 
     // Body bytes that can be read now.
     qint64 bytesAvailable() const;
@@ -80,17 +81,10 @@ private:
     QByteArray request_;
     QByteArray in_;   // bytes of the head, or of chunk framing, not read yet
     QByteArray body_; // body bytes taken from the socket, waiting for read()
-    QByteArray statusLine_;
-    QMap<QByteArray, QByteArray> headers_;
-    int status_ = 0;
+    HttpHead head_;
     bool answered_ = false;
-    bool chunked_ = false;
-    qint64 length_ = -1;
     qint64 bodyIn_ = 0;      // body bytes taken from the socket
-    enum class Chunk { Size, Data, DataEnd, Trailer };
-    Chunk chunk_ = Chunk::Size;
-    qint64 chunkLeft_ = 0;   // bytes of the current chunk still to come
-    bool chunksDone_ = false;
+    ChunkDecoder chunks_;
     bool stalled_ = false;
     Ended ended_ = Ended::Running;
     QString error_;

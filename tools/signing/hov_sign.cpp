@@ -16,14 +16,13 @@
 //
 // Key files are text: lines starting with "#" are comments, the rest is the key in
 // hexadecimal (public: 64 digits; secret: 128 digits).
-#include <sodium.h>
+#include "tools/signing/keyfile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <sodium.h>
 
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -51,8 +50,8 @@ bool readFile(const std::string& path, Bytes& out) {
 }
 
 bool exists(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0;
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
 }
 
 // The hexadecimal key of a key file, or false when it does not hold exactly `size` bytes.
@@ -88,19 +87,11 @@ std::string toHex(const unsigned char* bytes, std::size_t size) {
     return hex;
 }
 
-bool writeText(const std::string& path, const std::string& text, mode_t mode) {
-    // Never over an existing key, and with its mode from the start: a secret key is never
-    // readable by anyone else, not even for a moment.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    std::FILE* f = fd >= 0 ? ::fdopen(fd, "w") : nullptr;
-    if (!f) {
-        if (fd >= 0)
-            ::close(fd);
-        std::cerr << "hov-sign: cannot create " << path << " (does it exist already?)\n";
-        return false;
-    }
-    const bool ok = std::fputs(text.c_str(), f) >= 0;
-    return std::fclose(f) == 0 && ok;
+bool writeText(const std::string& path, const std::string& text, KeyFileReach reach) {
+    if (createKeyFile(path, text, reach))
+        return true;
+    std::cerr << "hov-sign: cannot create " << path << " (does it exist already?)\n";
+    return false;
 }
 
 int keygen(const std::string& secretPath, const std::string& publicPath) {
@@ -116,12 +107,12 @@ int keygen(const std::string& secretPath, const std::string& publicPath) {
                   "# HOV-480 installer signing key: SECRET. Keep it off build machines and out of\n"
                   "# any repository; whoever holds it can make the updater run their program.\n" +
                       toHex(sk, sizeof sk) + "\n",
-                  0600) &&
+                  KeyFileReach::OwnerOnly) &&
         writeText(publicPath,
                   "# HOV-480 installer signing key: public half. Build the updater with\n"
                   "# -DHOV_UPDATE_PUBLIC_KEY=<this file>.\n" +
                       toHex(pk, sizeof pk) + "\n",
-                  0644);
+                  KeyFileReach::Everyone);
     sodium_memzero(sk, sizeof sk);
     return ok ? 0 : 1;
 }

@@ -245,7 +245,8 @@ void Frmpas2::buildBar() {
 // --- choosing a subject -------------------------------------------------------------
 
 void Frmpas2::chooseSubject() {
-    const QString code = Text4->text();
+    // Codes are stored in ASCII digits: pasted Persian digits are read as typed ones are.
+    const QString code = withAsciiDigits(Text4->text());
     if (code.isEmpty()) {
         noticeCodeMissing(this, subjectTerm_);
         return;

@@ -11,7 +11,6 @@
 #include "ui/kit/theme.h"
 #include "ui/kit/version.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
@@ -24,6 +23,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+
+#include <memory>
 
 // Resources of a static library are registered by hand.
 static void initBackupResources() {
@@ -46,7 +47,6 @@ const QString kRestoreRefused = QStringLiteral("عدم موفقيت در باز�
 const QString kRestoreDone = QStringLiteral("بازيابي اطلاعات انجام شد");
 const QString kCopyFailed = QStringLiteral("اشکال در ايجاد نسخه پشتيباني");
 const QString kCloseOthers = QStringLiteral("تمامي فرم ها را ببندبد به جز فرم اصلي و اين پنجره");
-constexpr qint64 kEventIntervalNs = 2'000'000;
 
 QPushButton* button(const QString& name, const QString& caption, const QRect& place,
                     QWidget* parent) {
@@ -156,6 +156,7 @@ Frmbackup::Frmbackup(const AppFolder& folder, QWidget* parent)
     });
     connect(Command2, &QPushButton::clicked, Frame1, &QFrame::hide);
     connect(Command1, &QPushButton::clicked, this, &QWidget::close);
+    connect(&copy_, &BackgroundCopy::stepped, this, &Frmbackup::step);
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(1000);
@@ -215,14 +216,23 @@ void Frmbackup::makeBackup() {
         return;
     }
     setCopying(true);
-    const CopyResult result = backupDatabase(folder_, target, copyProgress());
+    auto result = std::make_shared<CopyResult>();
+    copy_.start(
+        [folder = folder_, target, result](const CopyProgress& progress) {
+            *result = backupDatabase(folder, target, progress);
+        },
+        [this, result] { backupOver(*result); });
+}
+
+void Frmbackup::backupOver(const CopyResult& result) {
     setCopying(false);
     if (!result.ok) {
         copyFailed(result);
-        return;
+    } else {
+        dialogs().message(this, kProgramTitle, kBackupDone);
+        endProgram();
     }
-    dialogs().message(this, kProgramTitle, kBackupDone);
-    endProgram();
+    emit copyFinished();
 }
 
 void Frmbackup::restore() {
@@ -240,7 +250,15 @@ void Frmbackup::restore() {
         return;
     }
     setCopying(true);
-    const RestoreResult result = restoreDatabase(folder_, source, clock().now(), copyProgress());
+    auto result = std::make_shared<RestoreResult>();
+    copy_.start(
+        [folder = folder_, source, now = clock().now(), result](const CopyProgress& progress) {
+            *result = restoreDatabase(folder, source, now, progress);
+        },
+        [this, result] { restoreOver(*result); });
+}
+
+void Frmbackup::restoreOver(const RestoreResult& result) {
     setCopying(false);
     if (!result.ok && result.atReplace) {
         // Checked and ready, but HOVDB.mdb would not give way: something still holds it.
@@ -248,14 +266,13 @@ void Frmbackup::restore() {
                         result.detail, Dialogs::Icon::Warning);
         if (endAfterCopy_)
             endProgram();
-        return;
-    }
-    if (!result.ok) {
+    } else if (!result.ok) {
         copyFailed(result);
-        return;
+    } else {
+        dialogs().message(this, kProgramTitle, kRestoreDone);
+        endProgram();
     }
-    dialogs().message(this, kProgramTitle, kRestoreDone);
-    endProgram();
+    emit copyFinished();
 }
 
 void Frmbackup::copyFailed(const CopyResult& result) {
@@ -268,33 +285,28 @@ void Frmbackup::copyFailed(const CopyResult& result) {
 
 void Frmbackup::setCopying(bool copying) {
     copying_ = copying;
-    // One copy at a time: a second one started from inside the first would write the
-    // same files.
+    if (copying) {
+        // The keyboard goes to the window itself while the copy runs: a control that had it
+        // would pass it on to the next one as it is disabled (help, or leaving), and an
+        // Enter pressed twice would press that one too.
+        focusBeforeCopy_ = focusWidget();
+        setFocus(Qt::OtherFocusReason);
+    }
+    // One copy at a time: a second one started while the first runs would write the same
+    // files.
     for (QWidget* w :
          std::initializer_list<QWidget*>{Text1, b1, VisualButtonEx2, Text2, b2, VisualButtonEx3})
         w->setEnabled(!copying);
     ProgressBar1->setValue(0);
     ProgressBar1->setVisible(copying);
-    eventsRan_.invalidate();
-}
-
-CopyProgress Frmbackup::copyProgress() {
-    CopyProgress progress;
-    progress.chunkCopied = [this](qint64 done, qint64 total) { step(done, total); };
-    progress.waiting = [] { QApplication::processEvents(); };
-    return progress;
+    if (!copying && focusBeforeCopy_)
+        focusBeforeCopy_->setFocus(Qt::OtherFocusReason);
 }
 
 void Frmbackup::step(qint64 done, qint64 total) {
     const int percent = total > 0 ? static_cast<int>(done * 100 / total) : 100;
     if (percent != ProgressBar1->value())
         ProgressBar1->setValue(percent);
-    // Chunks come faster than anyone can click: the events run whenever a couple of
-    // milliseconds have passed, which keeps the window responsive without slowing the copy.
-    if (!eventsRan_.isValid() || eventsRan_.nsecsElapsed() >= kEventIntervalNs) {
-        QApplication::processEvents();
-        eventsRan_.start();
-    }
     emit copyStepped(done, total);
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "data/appfolder.h"
+#include "data/backup.h"
 #include "data/filecopy.h"
+#include "ui/backup/backgroundcopy.h"
 
-#include <QElapsedTimer>
+#include <QPointer>
 #include <QWidget>
 
 class QFrame;
@@ -43,14 +45,17 @@ public:
 
     void chooseBackupTarget(); // b1
     void chooseBackupFile();   // b2
+    // Start the copy on a worker and return; the window takes its outcome when it is over.
     void makeBackup();         // BACKUP
     void restore();            // REASTOR
 
     bool isCopying() const { return copying_; }
 
 signals:
-    // After each chunk of a running copy, once the window's events have run.
+    // How far a running copy has come, on the window's thread.
     void copyStepped(qint64 done, qint64 total);
+    // A copy is over and the window has told its outcome (and ended the program if due).
+    void copyFinished();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -60,15 +65,18 @@ private:
     void tick();
     QString backupFolderForDialogs();
     void setCopying(bool copying);
-    CopyProgress copyProgress();
     void step(qint64 done, qint64 total);
+    void backupOver(const CopyResult& result);
+    void restoreOver(const RestoreResult& result);
     void copyFailed(const CopyResult& result);
     void endProgram();
 
     AppFolder folder_;
     bool copying_ = false;
     bool endAfterCopy_ = false;
-    QElapsedTimer eventsRan_;
+    // The control that had the keyboard when the copy began.
+    QPointer<QWidget> focusBeforeCopy_;
+    BackgroundCopy copy_;
 };
 
 } // namespace hov

@@ -346,7 +346,8 @@ void FrmCode::search(const QString& text) {
 }
 
 void FrmCode::deleteSubject() {
-    const QString code = Text3->text();
+    // Codes are stored in ASCII digits: pasted Persian digits are read as typed ones are.
+    const QString code = withAsciiDigits(Text3->text());
     if (code.isEmpty()) {
         noticeCodeMissing(this, subjectTerm_);
         return;
