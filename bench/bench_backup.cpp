@@ -1,14 +1,17 @@
 // Backup of a 200 MB subject database through the backup window, against `cp` of the same
-// file in the same run. Our backup is a copy taken by SQLite, put on the disk and checked
+// file in the same run, and the backup protected with a passphrase against the plain one (its
+// key derived once a backup, as the operator's backup does). Our backup is a copy taken by SQLite, put on the disk and checked
 // whole before it is said to be made, so `cp` is measured both alone and followed by
 // `sync` of its copy. While the copy runs a 1 ms timer records the
 // longest gap between two processed events.
 #include "benchsupport.h"
+#include "data/encryptedbackup.h"
 #include "ui/backup/frmbackup.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/services.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -24,11 +27,14 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace {
 
-// Says Yes to the overwrite question and swallows the messages, counting failures.
+const QString kPassphrase = QStringLiteral("پشتيبان سه شنبه ها: blue-7-river");
+
+// Says Yes to the overwrite question, gives the passphrase and keeps the last message.
 class BenchDialogs : public hov::Dialogs {
 public:
     QString lastMessage;
@@ -45,13 +51,19 @@ public:
     Unsaved askUnsaved(QWidget*, const QString&, const QString&) override {
         return Unsaved::GoBack;
     }
+    int askChoice(QWidget*, const QString&, const QString&, const QStringList&, int, int escape,
+                  Icon) override {
+        return escape;
+    }
     QString input(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    std::optional<QString> askSecret(QWidget*, const SecretQuestion&) override { return kPassphrase; }
     QString openFileName(QWidget*, const QString&, const QString&) override { return {}; }
     QString saveFileName(QWidget*, const QString&, const QString&) override { return {}; }
 };
 
 constexpr qint64 kBytes = 200LL * 1024 * 1024;
 constexpr double kTargetRatio = 0.8; // of cp's throughput
+constexpr double kEncryptedTargetRatio = 0.5; // of the plain backup's throughput
 constexpr double kTargetGapMs = 50;
 constexpr int kRounds = 5;
 
@@ -62,6 +74,47 @@ double median(std::vector<double> v) {
 
 bool run(const QString& program, const QStringList& arguments) {
     return QProcess::execute(program, arguments) == 0;
+}
+
+struct Timed {
+    double ms = 0;
+    double longestGapMs = 0;
+};
+
+// One backup through the window's BACKUP button, timed to the outcome told, with the longest
+// gap between processed events meanwhile; nullopt when it failed.
+std::optional<Timed> backUp(hov::Frmbackup& window, BenchDialogs& dialogs, const QString& target,
+                            qint64 databaseBytes) {
+    QFile::remove(target);
+    window.Text1->setText(target);
+    dialogs.lastMessage.clear();
+    QElapsedTimer since;
+    qint64 lastEvent = 0;
+    qint64 longestGap = 0;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        const qint64 now = since.nsecsElapsed();
+        longestGap = std::max(longestGap, now - lastEvent);
+        lastEvent = now;
+    });
+    probe.start(1);
+    // The click starts the copy on a worker; the window's event loop runs on until the
+    // window has told the outcome.
+    QEventLoop untilOver;
+    QObject::connect(&window, &hov::Frmbackup::copyFinished, &untilOver, &QEventLoop::quit);
+    since.start();
+    window.VisualButtonEx2->click();
+    if (window.isCopying())
+        untilOver.exec();
+    const qint64 elapsed = since.nsecsElapsed();
+    longestGap = std::max(longestGap, elapsed - lastEvent);
+    probe.stop();
+    if (dialogs.lastMessage != QStringLiteral("نسخه پشتيبان تهيه گرديد") ||
+        QFileInfo(target).size() < databaseBytes * 9 / 10) {
+        QTextStream(stderr) << "bench_backup: the backup failed: " << dialogs.lastMessage << Qt::endl;
+        return std::nullopt;
+    }
+    return Timed{static_cast<double>(elapsed) / 1e6, static_cast<double>(longestGap) / 1e6};
 }
 
 } // namespace
@@ -107,7 +160,7 @@ int main(int argc, char** argv) {
 
     const QString ours = dir.filePath(QStringLiteral("ours.mdbB"));
     const QString theirs = dir.filePath(QStringLiteral("cp.mdbB"));
-    std::vector<double> oursMs, cpMs, cpSyncMs, gaps;
+    std::vector<double> oursMs, cpMs, cpSyncMs, gaps, encryptedMs, encryptedGaps;
     for (int round = 0; round < kRounds; ++round) {
         QFile::remove(theirs);
         QElapsedTimer t;
@@ -119,40 +172,16 @@ int main(int argc, char** argv) {
         QFile::remove(theirs);
         run(QStringLiteral("sync"), {});
 
-        QFile::remove(ours);
-        window->Text1->setText(ours);
-        dialogs.lastMessage.clear();
-        QElapsedTimer since;
-        qint64 lastEvent = 0;
-        qint64 longestGap = 0;
-        QTimer probe;
-        QObject::connect(&probe, &QTimer::timeout, [&] {
-            const qint64 now = since.nsecsElapsed();
-            longestGap = std::max(longestGap, now - lastEvent);
-            lastEvent = now;
-        });
-        probe.start(1);
-        // The click starts the copy on a worker; the window's event loop runs on until the
-        // window has told the outcome.
-        QEventLoop untilOver;
-        QObject::connect(window, &hov::Frmbackup::copyFinished, &untilOver, &QEventLoop::quit);
-        since.start();
-        window->VisualButtonEx2->click();
-        if (window->isCopying())
-            untilOver.exec();
-        const qint64 elapsed = since.nsecsElapsed();
-        longestGap = std::max(longestGap, elapsed - lastEvent);
-        probe.stop();
-        if (dialogs.lastMessage != QStringLiteral("نسخه پشتيبان تهيه گرديد") ||
-            QFileInfo(ours).size() < databaseBytes * 9 / 10) {
-            QTextStream(stderr) << "bench_backup: the backup failed: " << dialogs.lastMessage
-                                << Qt::endl;
-            return 1;
+        for (const bool encrypted : {false, true}) {
+            window->ChkEncrypt->setChecked(encrypted);
+            const std::optional<Timed> timed = backUp(*window, dialogs, ours, databaseBytes);
+            if (!timed || (encrypted && !hov::isEncryptedBackup(ours)))
+                return 1;
+            (encrypted ? encryptedMs : oursMs).push_back(timed->ms);
+            (encrypted ? encryptedGaps : gaps).push_back(timed->longestGapMs);
+            QFile::remove(ours);
+            run(QStringLiteral("sync"), {});
         }
-        oursMs.push_back(static_cast<double>(elapsed) / 1e6);
-        gaps.push_back(static_cast<double>(longestGap) / 1e6);
-        QFile::remove(ours);
-        run(QStringLiteral("sync"), {});
     }
     delete window;
     hov::nav::setEndProgramHandler({});
@@ -162,11 +191,15 @@ int main(int argc, char** argv) {
     const double cpRate = megabytes / (median(cpMs) / 1000.0);
     const double cpSyncRate = megabytes / (median(cpSyncMs) / 1000.0);
     const double gap = *std::max_element(gaps.begin(), gaps.end());
+    const double encryptedRate = megabytes / (median(encryptedMs) / 1000.0);
+    const double encryptedGap = *std::max_element(encryptedGaps.begin(), encryptedGaps.end());
     // Like for like: a backup is only reported once its bytes are on the disk, so the
     // target is held against cp followed by sync of its copy. Plain cp, which leaves the
     // bytes in the system's cache, is printed beside it.
     const bool rateOk = oursRate >= kTargetRatio * cpSyncRate;
     const bool gapOk = gap <= kTargetGapMs;
+    const bool encryptedRateOk = encryptedRate >= kEncryptedTargetRatio * oursRate;
+    const bool encryptedGapOk = encryptedGap <= kTargetGapMs;
     out << "bench_backup: 200 MB backup " << QString::number(oursRate / cpSyncRate, 'f', 2)
         << "x of the throughput of cp followed by sync (" << QString::number(oursRate, 'f', 0)
         << " MB/s vs " << QString::number(cpSyncRate, 'f', 0)
@@ -177,5 +210,12 @@ int main(int argc, char** argv) {
     out << "bench_backup: longest gap between processed events during the copy "
         << QString::number(gap, 'f', 1) << " ms, target <= " << kTargetGapMs << " ms "
         << (gapOk ? "OK" : "MISSED") << Qt::endl;
-    return rateOk && gapOk ? 0 : 1;
+    out << "bench_backup: encrypted backup " << QString::number(encryptedRate / oursRate, 'f', 2)
+        << "x of the plain backup's throughput (" << QString::number(encryptedRate, 'f', 0)
+        << " MB/s, key derivation included), target >= " << kEncryptedTargetRatio << "x "
+        << (encryptedRateOk ? "OK" : "MISSED") << Qt::endl;
+    out << "bench_backup: longest gap between processed events during the encrypted backup "
+        << QString::number(encryptedGap, 'f', 1) << " ms, target <= " << kTargetGapMs << " ms "
+        << (encryptedGapOk ? "OK" : "MISSED") << Qt::endl;
+    return rateOk && gapOk && encryptedRateOk && encryptedGapOk ? 0 : 1;
 }

@@ -29,9 +29,14 @@ public:
     Unsaved askUnsaved(QWidget*, const QString&, const QString&) override {
         return Unsaved::GoBack;
     }
+    int askChoice(QWidget*, const QString&, const QString&, const QStringList&, int, int escape,
+                  Icon) override {
+        return escape;
+    }
     QString input(QWidget*, const QString&, const QString&, const QString&) override {
         return code;
     }
+    std::optional<QString> askSecret(QWidget*, const SecretQuestion&) override { return std::nullopt; }
     QString openFileName(QWidget*, const QString&, const QString&) override { return {}; }
     QString saveFileName(QWidget*, const QString&, const QString&) override { return {}; }
 };

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFile>
 #include <QTimer>
 #include <cstdlib>
 #include <QWidget>
@@ -15,6 +16,7 @@
 namespace {
 
 bool printMemory = false;
+QString lockPath;
 
 class QuitOnShow : public QObject {
 public:
@@ -26,6 +28,9 @@ protected:
             QTimer::singleShot(0, [] {
                 if (printMemory)
                     hovbench::printResidentMemory();
+                // As the program's own end does: the next start finds no lock left behind
+                // (the stale-lock path is a crash's, not an ordinary start's).
+                QFile::remove(lockPath);
                 std::_Exit(0);
             }); // after the first paint
         return false;
@@ -49,5 +54,6 @@ int main(int argc, char** argv) {
     // The main window's native window carries the widget's name with "Window" added.
     // The lock lives in the run's own copy of the folder, so runs side by side do not meet.
     const QString folder = QString::fromLocal8Bit(argv[1]);
-    return hov::runProgram(hov::AppFolder(folder), folder + QStringLiteral("/startup.lock"));
+    lockPath = folder + QStringLiteral("/startup.lock");
+    return hov::runProgram(hov::AppFolder(folder), lockPath);
 }

@@ -50,6 +50,8 @@ public:
         return shared_ + QStringLiteral("/skin/") + QString::number(number) + QStringLiteral(".skn");
     }
     const QString& backupFolder() const { return backups_; }
+    // The operator's password (its hash), private to the user: data/operatorpassword.h.
+    QString operatorPasswordFile() const { return file(QStringLiteral("operator-password")); }
 
     static inline const QString kSubjectDatabaseName = QStringLiteral("HOVDB.mdb");
     static inline const QString kSettingsDatabaseName = QStringLiteral("Theme.adz");

@@ -1,6 +1,7 @@
 #include "data/backup.h"
 
 #include "data/bidi.h"
+#include "data/encryptedbackup.h"
 #include "data/jalali.h"
 
 #include "data/databasefile.h"
@@ -475,6 +476,8 @@ QStringList removeLeftoverCopies(const AppFolder& folder) {
                 removed << path;
         }
     }
+    // The private folders of encrypted backups and restores.
+    removed += removeLeftoverWorkFolders(folder);
     return removed;
 }
 

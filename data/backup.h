@@ -48,7 +48,8 @@ QString safetyCopyPath(const AppFolder& folder, const QDateTime& now);
 RestoreResult restoreDatabase(const AppFolder& folder, const QString& source, const QDateTime& now,
                               const CopyProgress& progress = {});
 
-// Removes the hidden copies (".HOVDB.mdb.XXXXXX" and the like) that a program killed in
+// Removes the hidden copies (".HOVDB.mdb.XXXXXX" and the like) and the private working
+// folders of encrypted backups (removeLeftoverWorkFolders()) that a program killed in
 // the middle of a copy left in the program's folder and in Back/; one still being made by
 // a running program is left alone. Returns the files removed. Run at start.
 QStringList removeLeftoverCopies(const AppFolder& folder);

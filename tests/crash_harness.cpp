@@ -7,7 +7,7 @@
 // does (single-instance lock, start-up check) and then loops over the writes the windows
 // make, through the same store calls they make: registration, the test window's steps and
 // its close, the answer sheet's save, the raw scores, the interpretation, the roster's
-// delete, a backup and a restore. Before each call it writes a line saying what it is
+// delete, a backup and a restore, plain and encrypted. Before each call it writes a line saying what it is
 // about to store, after it one saying the call reported success, each with one write(2) on
 // a pipe, so nothing the child was told is lost with it.
 //
@@ -17,11 +17,14 @@
 // interpretations) is either the state after the last reported success or that state
 // with the interrupted call applied in full; the integrity check passes; every subject
 // has its IDE row and its three answer rows or none of them; every backup reported made
-// is as it was made, and one interrupted is either the earlier file or a whole new copy.
+// is as it was made, and one interrupted is either the earlier file or a whole new copy
+// (an encrypted one decrypts to it); nothing of a copy, hidden file or private working
+// folder, is left after the start-up.
 
 #include "data/appfolder.h"
 #include "data/backup.h"
 #include "data/databasecheck.h"
+#include "data/encryptedbackup.h"
 #include "data/subjectdb.h"
 #include "scoring/rawscores.h"
 #include "tests/support/testfolder.h"
@@ -39,6 +42,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <array>
@@ -93,6 +97,12 @@ QString answerOf(char c) {
 }
 
 const char* const kBackupNames[] = {"b0", "b1", "b2", "b3"};
+const char* const kEncryptedNames[] = {"e0", "e1"};
+const QString kPassphrase = QStringLiteral("رمز پشتيبان x'y");
+
+bool isEncryptedName(const QString& name) {
+    return name.startsWith(QLatin1Char('e'));
+}
 
 QString backupPath(const AppFolder& folder, const QString& name) {
     return folder.backupFolder() + QLatin1Char('/') + name + kBackupExtension;
@@ -118,8 +128,10 @@ public:
             else if (p < 62) rawScores();
             else if (p < 72) interpretation();
             else if (p < 78) deleteOne();
-            else if (p < 90) backup();
-            else restore();
+            else if (p < 86) backup();
+            else if (p < 90) encryptedBackup();
+            else if (p < 95) restore();
+            else encryptedRestore();
         }
     }
 
@@ -274,19 +286,38 @@ private:
         say("OK " + sha256(target));
     }
 
-    void restore() {
+    void encryptedBackup() {
+        const QString name = QLatin1String(kEncryptedNames[random(0, 1)]);
+        QDir().mkpath(folder_.backupFolder());
+        const QString target = backupPath(folder_, name);
+        say("B ebak " + name.toUtf8());
+        const CopyResult r = backupDatabaseEncrypted(folder_, target, kPassphrase, {},
+                                                     KeyDerivationCost::lightest());
+        if (!r.ok)
+            fail("ebak", r.error + QLatin1Char(' ') + r.detail);
+        say("OK " + sha256(target));
+    }
+
+    void restore() { restoreFrom(kBackupNames, "res"); }
+    void encryptedRestore() { restoreFrom(kEncryptedNames, "eres"); }
+
+    template <size_t N>
+    void restoreFrom(const char* const (&names)[N], const QByteArray& op) {
         QStringList present;
-        for (const char* name : kBackupNames)
+        for (const char* name : names)
             if (QFileInfo::exists(backupPath(folder_, QLatin1String(name))))
                 present << QLatin1String(name);
         if (present.isEmpty())
             return;
         const QString name = present[random(0, static_cast<int>(present.size()) - 1)];
-        say("B res " + name.toUtf8());
-        const RestoreResult r = restoreDatabase(folder_, backupPath(folder_, name),
-                                                QDateTime::currentDateTime());
+        say("B " + op + ' ' + name.toUtf8());
+        const QString source = backupPath(folder_, name);
+        const RestoreResult r =
+            op == "eres" ? restoreEncryptedDatabase(folder_, source, kPassphrase,
+                                                    QDateTime::currentDateTime())
+                         : restoreDatabase(folder_, source, QDateTime::currentDateTime());
         if (!r.ok)
-            fail("res", r.error + QLatin1Char(' ') + r.detail);
+            fail(op, r.error + QLatin1Char(' ') + r.detail);
         say("OK " + hexOf(QFileInfo(r.safetyCopy).fileName()) + ' ' + sha256(r.safetyCopy));
         // The program ends after a restore; the next start opens the new file afresh.
         db_ = std::make_unique<SubjectDb>(folder_);
@@ -411,7 +442,7 @@ private:
             s[fromHex(f[2])].interpretation = fromHex(f[3]);
         } else if (op == "del") {
             s.remove(fromHex(f[2]));
-        } else if (op == "res") {
+        } else if (op == "res" || op == "eres") {
             s = backups.value(QString::fromUtf8(f[2]), committed);
         }
     }
@@ -508,10 +539,10 @@ private:
             } else if (line.startsWith("OK") && interrupted) {
                 const QList<QByteArray> ok = line.split(' ');
                 const QList<QByteArray>& f = *interrupted;
-                if (f[1] == "bak") {
+                if (f[1] == "bak" || f[1] == "ebak") {
                     backupHash_[QString::fromUtf8(f[2])] = ok.value(1);
                     backups_[QString::fromUtf8(f[2])] = committed_;
-                } else if (f[1] == "res") {
+                } else if (f[1] == "res" || f[1] == "eres") {
                     safety_[fromHex(ok.value(1))] = {ok.value(2), committed_};
                 }
                 apply(committed_, f, backups_, committed_);
@@ -586,11 +617,17 @@ private:
     void checkBackups(int round, const std::optional<QList<QByteArray>>& interrupted,
                       const State& reported) {
         const QString inFlightBackup =
-            interrupted && (*interrupted)[1] == "bak" ? QString::fromUtf8((*interrupted)[2]) : QString();
+            interrupted && ((*interrupted)[1] == "bak" || (*interrupted)[1] == "ebak")
+                ? QString::fromUtf8((*interrupted)[2])
+                : QString();
         // Reported backups: as they were made. The interrupted one: the earlier file, or a
         // whole new copy of the database as it stood.
-        for (const char* n : kBackupNames) {
-            const QString name = QLatin1String(n);
+        QStringList names;
+        for (const char* n : kBackupNames)
+            names << QLatin1String(n);
+        for (const char* n : kEncryptedNames)
+            names << QLatin1String(n);
+        for (const QString& name : names) {
             const QString path = backupPath(folder_, name);
             const QByteArray hash = sha256(path);
             if (hash == backupHash_.value(name))
@@ -604,7 +641,8 @@ private:
         }
         // Safety copies of restores: as they were kept. One the harness was not told of can
         // only come from the interrupted restore: a whole copy of HOVDB.mdb as it was.
-        const bool restoring = interrupted && (*interrupted)[1] == "res";
+        const bool restoring =
+            interrupted && ((*interrupted)[1] == "res" || (*interrupted)[1] == "eres");
         const QStringList files = QDir(folder_.backupFolder()).entryList(QDir::Files | QDir::Hidden);
         for (const QString& file : files) {
             const QString path = folder_.backupFolder() + QLatin1Char('/') + file;
@@ -613,7 +651,7 @@ private:
                 QFile::remove(path);
                 continue;
             }
-            if (file.startsWith(QLatin1Char('b')))
+            if (file.startsWith(QLatin1Char('b')) || file.startsWith(QLatin1Char('e')))
                 continue;
             ++checks_;
             if (safety_.contains(file)) {
@@ -632,6 +670,15 @@ private:
                 QFile::remove(folder_.path() + QLatin1Char('/') + file);
             }
         }
+        // The private working folders of encrypted backups and restores hold plain copies.
+        for (const QString& dir :
+             QDir(folder_.path()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+            ++checks_;
+            if (dir.startsWith(QLatin1Char('.'))) {
+                failure(round, "a private working folder left after the start-up: " + dir.toUtf8());
+                QDir(folder_.path() + QLatin1Char('/') + dir).removeRecursively();
+            }
+        }
         // Old safety copies, once checked, go: the folder stays small over a long run.
         while (safety_.size() > 3) {
             QFile::remove(folder_.backupFolder() + QLatin1Char('/') + safety_.firstKey());
@@ -640,6 +687,18 @@ private:
     }
 
     bool checkNewCopy(int round, const QString& path, const State& expected) {
+        if (isEncryptedName(QFileInfo(path).completeBaseName())) {
+            QTemporaryDir plain;
+            const QString copy = plain.filePath(QStringLiteral("plain.mdb"));
+            const CopyResult opened = decryptBackup(path, kPassphrase, copy);
+            if (!expect(round, opened.ok, "an encrypted copy does not decrypt: " + opened.error.toUtf8()))
+                return false;
+            return checkPlainCopy(round, copy, expected);
+        }
+        return checkPlainCopy(round, path, expected);
+    }
+
+    bool checkPlainCopy(int round, const QString& path, const State& expected) {
         const CopyResult usable = checkSubjectDatabase(path);
         if (!expect(round, usable.ok, "a copy is not a usable database: " + usable.error.toUtf8()))
             return false;

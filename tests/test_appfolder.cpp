@@ -6,13 +6,10 @@
 #include "tests/support/testsupport.h"
 #include "ui/main/firststart.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
-#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <unistd.h>
 
 using namespace hov;
@@ -29,17 +26,6 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).path());
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-// Clicks a button of the first-start box as soon as it shows.
-void clickWhenShown(const QString& button) {
-    QTimer::singleShot(0, [button] {
-        QWidget* box = QApplication::activeModalWidget();
-        QVERIFY(box && box->objectName() == QLatin1String("FirstStart"));
-        auto* b = box->findChild<QAbstractButton*>(button);
-        QVERIFY(b);
-        b->click();
-    });
 }
 
 } // namespace
@@ -179,15 +165,30 @@ void TestAppFolderPlaces::firstStartOffersTheThreeWays() {
                                           templates.path(), home.filePath(QStringLiteral("backups"))});
     ScriptedDialogs dialogs;
     ScopedServices services(&dialogs);
+    enum { Make, Choose, Leave };
 
-    // Leaving makes nothing.
-    clickWhenShown(QStringLiteral("leave"));
+    // Leaving makes nothing. The box names the folder; Enter makes it, Escape leaves.
+    dialogs.queueChoice(Leave);
     QVERIFY(!offerDataFolder(own));
     QVERIFY(!QFileInfo::exists(own.path()));
+    QCOMPARE(dialogs.shown.size(), 1);
+    const Shown box = dialogs.shown.front();
+    QCOMPARE(box.kind, QStringLiteral("choice"));
+    QCOMPARE(box.caption, kFirstStartCaption);
+    QVERIFY(box.text.contains(own.path()));
+    QCOMPARE(box.choices, QStringList({QStringLiteral("ساختن پوشه تازه"), QStringLiteral("انتخاب پوشه موجود..."),
+                                       QStringLiteral("خروج")}));
+    QCOMPARE(box.preset, int(Make));
+    QCOMPARE(box.escape, int(Leave));
 
-    // An existing clinic folder, chosen by its HOVDB.mdb, is used and remembered.
+    // An existing clinic folder, chosen by its HOVDB.mdb, is used and remembered; a file
+    // dialog left without a choice goes nowhere.
     TestAppFolder clinic;
-    clickWhenShown(QStringLiteral("chooseFolder"));
+    dialogs.queueChoice(Choose);
+    dialogs.queueFile(QString());
+    QVERIFY(!offerDataFolder(own));
+    QCOMPARE(namedDataFolder(), QString());
+    dialogs.queueChoice(Choose);
     dialogs.queueFile(clinic.folder().subjectDatabase());
     const std::optional<AppFolder> chosen = offerDataFolder(own);
     QVERIFY(chosen);
@@ -197,14 +198,26 @@ void TestAppFolderPlaces::firstStartOffersTheThreeWays() {
     QVERIFY(!QFileInfo::exists(own.path()));
 
     // A new folder is made from the templates.
-    clickWhenShown(QStringLiteral("makeFolder"));
+    dialogs.clear();
+    dialogs.queueChoice(Make);
     const std::optional<AppFolder> made = offerDataFolder(own);
     QVERIFY(made);
     QCOMPARE(made->path(), own.path());
     QVERIFY(checkDatabaseFiles(*made).isEmpty());
-    // The file dialog was the only other box: no error on the way.
-    QCOMPARE(dialogs.shown.size(), 1);
-    QCOMPARE(dialogs.shown.front().kind, QStringLiteral("open"));
+    QCOMPARE(dialogs.shown.size(), 1); // no error on the way
+
+    // A folder that cannot be made is said so, naming it, and the start goes no further.
+    QVERIFY(writeFile(home.filePath(QStringLiteral("blocked")), "a file where the folder would go"));
+    const AppFolder blocked(AppFolder::Places{home.filePath(QStringLiteral("blocked/own")), templates.path(),
+                                              templates.path(), home.filePath(QStringLiteral("backups"))});
+    dialogs.clear();
+    dialogs.queueChoice(Make);
+    QVERIFY(!offerDataFolder(blocked));
+    QCOMPARE(dialogs.shown.size(), 2);
+    QCOMPARE(dialogs.shown.back().kind, QStringLiteral("message"));
+    QVERIFY(dialogs.shown.back().text.startsWith(QStringLiteral("پوشه داده ها ساخته نشد.")));
+    QVERIFY(dialogs.shown.back().text.contains(blocked.path()));
+    QVERIFY(dialogs.allAnswersUsed());
 }
 
 QTEST_MAIN(TestAppFolderPlaces)

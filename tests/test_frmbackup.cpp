@@ -101,14 +101,8 @@ QStringList strayFiles(const QString& folder) {
     return names;
 }
 
-// Clicks a copy button and, when that started a copy, waits until the window has told its
-// outcome: the copy runs on a worker while the window's events go on.
 void press(Frmbackup* w, QPushButton* button) {
-    QSignalSpy over(w, &Frmbackup::copyFinished);
-    QTest::mouseClick(button, Qt::LeftButton);
-    if (over.isEmpty() && w->isCopying())
-        QVERIFY(over.wait(120000));
-    QVERIFY(!w->isCopying());
+    hovtest::pressCopy(w, button);
 }
 
 QStringList backupsIn(const AppFolder& folder) {

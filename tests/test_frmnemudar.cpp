@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -134,7 +135,10 @@ class TestFrmNemudar : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { installFonts(); }
-    void cleanup() { nav::setMainWindowFactory({}); }
+    void cleanup() {
+        nav::setMainWindowFactory({});
+        setProfileWindowSource({});
+    }
 
     void tScoresBySexOnActivation() {
         WindowFixture f;
@@ -401,6 +405,8 @@ private slots:
                                                 "WHERE Code = 'B'")));
 
         QPointer<FrmkLID> scoring = new FrmkLID(f.app.folder());
+        // Through the module, as the program opens it.
+        setProfileWindowSource(profileWindowModule(QStringLiteral(HOV_APP_DIR)));
         connectProfileWindow(scoring, f.app.folder());
         scoring->show();
         auto choose = [&](const QString& code) {
@@ -409,7 +415,7 @@ private slots:
         };
         choose(QStringLiteral("A"));
         scoring->Command3->click();
-        QPointer<FrmNemudar> profile = openProfileWindow(scoring);
+        QPointer<FrmNemudar> profile = qobject_cast<FrmNemudar*>(openProfileWindow(scoring));
         QVERIFY(profile);
         QVERIFY(profile->isVisible());
         QStringList rawA;
@@ -460,7 +466,7 @@ private slots:
 
         // "خروج" closes it as well.
         scoring->Command3->click();
-        profile = openProfileWindow(scoring);
+        profile = qobject_cast<FrmNemudar*>(openProfileWindow(scoring));
         QVERIFY(profile);
         profile->Command2->click();
         QTRY_VERIFY(!profile);
@@ -609,6 +615,28 @@ private slots:
                  Lookup::NotFound);
     }
 
+    // A profile module that is missing is an error naming the file, and no window; the scoring
+    // window stays as it was.
+    void missingModuleIsReported() {
+        WindowFixture f;
+        SubjectDb db(f.app.folder());
+        registerAnswered(db, subjectWith(QStringLiteral("A"), kMale), QStringLiteral("1"));
+        QTemporaryDir empty;
+        setProfileWindowSource(profileWindowModule(empty.path()));
+        FrmkLID scoring(f.app.folder());
+        connectProfileWindow(&scoring, f.app.folder());
+        scoring.show();
+        f.dialogs.queueInput(QStringLiteral("A"));
+        scoring.Command1->click();
+        f.dialogs.clear();
+        scoring.Command3->click();
+        QVERIFY(!openProfileWindow(&scoring));
+        QVERIFY(scoring.isVisible());
+        QCOMPARE(f.dialogs.shown.size(), 1);
+        QVERIFY(f.dialogs.shown.front().text.contains(empty.path() + QStringLiteral("/hov_profile_window.so")));
+        QVERIFY(!f.dialogs.shown.front().details.isEmpty());
+    }
+
     // The scoring window takes its profile window along only after the profile window's
     // question.
     void scoringWindowAsksForItsProfileWindowsEdits() {
@@ -618,12 +646,13 @@ private slots:
         SubjectDb db(f.app.folder());
         registerAnswered(db, subjectWith(QStringLiteral("A"), kMale), QStringLiteral("1"));
         QPointer<FrmkLID> scoring = new FrmkLID(f.app.folder());
+        setProfileWindowSource(linkedWindow(linkedProfileWindow()));
         connectProfileWindow(scoring, f.app.folder());
         scoring->show();
         f.dialogs.queueInput(QStringLiteral("A"));
         scoring->Command1->click();
         scoring->Command3->click();
-        QPointer<FrmNemudar> profile = openProfileWindow(scoring);
+        QPointer<FrmNemudar> profile = qobject_cast<FrmNemudar*>(openProfileWindow(scoring));
         QVERIFY(profile);
         profile->CmdTaf->click();
         hovtest::typeText(profile->Txttaf1, QStringLiteral("یادداشت"));

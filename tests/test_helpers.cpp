@@ -8,6 +8,7 @@
 #include "tests/support/testsupport.h"
 #include "ui/kit/theme.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -40,6 +41,8 @@ private slots:
     void noticeClosesItselfAfterASecond();
     void twoNoticesEachCloseASecondAfterTheirOwn();
     void noticeClosedEarlyLeavesNothingBehind();
+    void choiceBoxAnswersByKeyAndButton_data();
+    void choiceBoxAnswersByKeyAndButton();
     void themeNumberFile_data();
     void themeNumberFile();
     void skinFilesAreDistinctAndReadable();
@@ -459,6 +462,43 @@ void TestHelpers::windowMovesOnlyAsFarAsItMust() {
     QFETCH(QSize, size);
     QFETCH(QPoint, placed);
     QCOMPARE(placeInside(pos, size, QRect(0, 0, 1280, 680)), placed);
+}
+
+// The real box of askChoice: Enter presses the preset button, Escape answers the escape
+// choice, a click its own button, whatever the buttons' places.
+void TestHelpers::choiceBoxAnswersByKeyAndButton_data() {
+    QTest::addColumn<QString>("action"); // "enter", "escape" or "click1"
+    QTest::addColumn<int>("answer");
+    QTest::newRow("Enter") << "enter" << 0;
+    QTest::newRow("Escape") << "escape" << 2;
+    QTest::newRow("the middle button") << "click1" << 1;
+}
+
+void TestHelpers::choiceBoxAnswersByKeyAndButton() {
+    QFETCH(QString, action);
+    QFETCH(int, answer);
+    const QStringList choices{QStringLiteral("الف"), QStringLiteral("ب"), QStringLiteral("پ")};
+    QStringList shown;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        for (int i = 0; i < choices.size(); ++i)
+            if (auto* b = box->findChild<QAbstractButton*>(QStringLiteral("choice%1").arg(i)))
+                shown << b->text();
+        if (action == QLatin1String("enter"))
+            QTest::keyClick(box, Qt::Key_Return);
+        else if (action == QLatin1String("escape"))
+            QTest::keyClick(box, Qt::Key_Escape);
+        else
+            box->findChild<QAbstractButton*>(QStringLiteral("choice1"))->click();
+    });
+    RealDialogs real;
+    QCOMPARE(real.askChoice(nullptr, QStringLiteral("پرسش"), QStringLiteral("کدام؟"), choices, 0, 2,
+                            Dialogs::Icon::Question),
+             answer);
+    QCOMPARE(shown, choices);
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 QTEST_MAIN(TestHelpers)

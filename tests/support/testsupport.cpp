@@ -89,6 +89,34 @@ hov::Dialogs::Unsaved ScriptedDialogs::askUnsaved(QWidget*, const QString& capti
     return unsaved_.dequeue();
 }
 
+int ScriptedDialogs::askChoice(QWidget*, const QString& caption, const QString& text,
+                               const QStringList& choices, int preset, int escape, Icon icon) {
+    lastIcon = icon;
+    Shown s{QStringLiteral("choice"), caption, text, {}};
+    s.choices = choices;
+    s.preset = preset;
+    s.escape = escape;
+    record(s);
+    if (choices_.isEmpty()) {
+        QTest::qFail(qPrintable(QStringLiteral("unscripted question: ") + text), __FILE__, __LINE__);
+        return escape;
+    }
+    return choices_.dequeue();
+}
+
+std::optional<QString> ScriptedDialogs::askSecret(QWidget*, const SecretQuestion& question) {
+    Shown s{QStringLiteral("secret"), question.caption, question.prompt, {}};
+    s.confirm = question.confirm;
+    s.strengthHint = question.strengthHint;
+    record(s);
+    if (secrets_.isEmpty()) {
+        QTest::qFail(qPrintable(QStringLiteral("unscripted secret question: ") + question.prompt),
+                     __FILE__, __LINE__);
+        return std::nullopt;
+    }
+    return secrets_.dequeue();
+}
+
 QString ScriptedDialogs::input(QWidget*, const QString& title, const QString& prompt,
                                const QString&) {
     record({QStringLiteral("input"), title, prompt, {}});

@@ -12,7 +12,9 @@
 #include "data/subjectdb.h"
 #include "scoring/answers.h"
 #include "tests/support/testsupport.h"
+#include "data/operatorpassword.h"
 #include "ui/backup/frmbackup.h"
+#include "ui/kit/secretdialog.h"
 #include "ui/kit/geometryfit.h"
 #include "ui/kit/navigator.h"
 #include "ui/main/about.h"
@@ -79,7 +81,13 @@ public:
         log(caption, text);
         return Unsaved::Discard;
     }
+    int askChoice(QWidget*, const QString& caption, const QString& text, const QStringList&, int, int escape,
+                  Icon) override {
+        log(caption, text);
+        return escape;
+    }
     QString input(QWidget*, const QString&, const QString&, const QString&) override { return kCode; }
+    std::optional<QString> askSecret(QWidget*, const SecretQuestion&) override { return std::nullopt; }
     QString openFileName(QWidget*, const QString&, const QString&) override { return QString(); }
     QString saveFileName(QWidget*, const QString&, const QString&) override { return QString(); }
 
@@ -167,7 +175,9 @@ private:
     }
 
     void checkFrame(QWidget* window, const QRect& frame, const QString& name) {
-        const QRect available = window->screen()->availableGeometry();
+        // A full-screen window (the locked test) covers the panels too, on purpose.
+        const QRect available = window->isFullScreen() ? window->screen()->geometry()
+                                                       : window->screen()->availableGeometry();
         std::fprintf(stderr, "%-26s frame %4d,%4d %4dx%-4d in %dx%d+%d+%d\n", qPrintable(name),
                      frame.x(), frame.y(), frame.width(), frame.height(), available.width(),
                      available.height(), available.x(), available.y());
@@ -302,6 +312,28 @@ int walk(Tour& tour, const AppFolder& folder) {
     settings->Frame8->Cmndedit->click();
     tour.visit(main, QStringLiteral("settings-items"));
     main->closePanels();
+    main->Command9->click();
+    settings->Frame8->CmdPassword->click();
+    tour.visit(main, QStringLiteral("settings-password"));
+    main->closePanels();
+    // The password and passphrase questions: a new one asked twice, with its strength.
+    {
+        SecretDialog twice({QStringLiteral("رمز نسخه پشتيبان"),
+                            QStringLiteral("رمز نسخه پشتيبان را دو بار وارد کنيد. بدون اين رمز نسخه "
+                                           "پشتيبان باز نمي شود: آن را جاي امني نگه داريد."),
+                            true, true},
+                           main);
+        twice.first->setText(QStringLiteral("blue-7-river"));
+        twice.again->setText(QStringLiteral("blue-7-rive"));
+        twice.show();
+        tour.visit(&twice, QStringLiteral("passphrase-new"));
+        SecretDialog once({QStringLiteral("ورود اپراتور"),
+                           QStringLiteral("رمز عبور اپراتور را وارد کنيد"), false, false},
+                          main);
+        once.first->setText(QStringLiteral("secret"));
+        once.show();
+        tour.visit(&once, QStringLiteral("password-asked"));
+    }
 
     auto* roster = new FrmCode(folder, main);
     roster->show();
@@ -335,13 +367,30 @@ int walk(Tour& tour, const AppFolder& folder) {
     tour.visit(test, QStringLiteral("test-item"));
     closeQuietly(test);
 
+    // With the operator password set: the locked test, and the page it ends on.
+    if (!storeOperatorPassword(folder, QStringLiteral("secret"), false).isEmpty())
+        qFatal("the operator password was not stored");
+    auto* locked = new FrmTest(folder);
+    locked->showPreparing();
+    if (!locked->attachSubject(kCode))
+        qFatal("the test window did not take the sample subject");
+    locked->lockWith(readOperatorPassword(folder).hash);
+    locked->showWaiting();
+    locked->Command1->click();
+    tour.visit(locked, QStringLiteral("test-locked"));
+    locked->Command5->click();
+    tour.visit(locked, QStringLiteral("test-locked-call-operator"));
+    delete locked;
+    removeOperatorPassword(folder);
+
     auto* scoring = new FrmkLID(folder);
+    setProfileWindowSource(linkedWindow(linkedProfileWindow()));
     connectProfileWindow(scoring, folder);
     scoring->show();
     scoring->Command1->click();
     tour.visit(scoring, QStringLiteral("scoring"));
     scoring->Command3->click();
-    FrmNemudar* profile = openProfileWindow(scoring);
+    auto* profile = qobject_cast<FrmNemudar*>(openProfileWindow(scoring));
     if (!profile)
         qFatal("no profile window");
     tour.visit(profile, QStringLiteral("profile"));
@@ -355,6 +404,9 @@ int walk(Tour& tour, const AppFolder& folder) {
     tour.visit(backup, QStringLiteral("backup"));
     backup->Command3->click();
     tour.visit(backup, QStringLiteral("backup-help"));
+    backup->Command2->click();
+    backup->ChkEncrypt->setChecked(true);
+    tour.visit(backup, QStringLiteral("backup-encrypted"));
     closeQuietly(backup);
 
     main->Command6->click(); // "خروج": the main window closes, the exit window opens

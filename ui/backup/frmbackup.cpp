@@ -2,6 +2,7 @@
 
 #include "data/backup.h"
 #include "data/bidi.h"
+#include "data/encryptedbackup.h"
 #include "data/jalali.h"
 #include "ui/kit/controls.h"
 #include "ui/kit/fonts.h"
@@ -11,6 +12,7 @@
 #include "ui/kit/theme.h"
 #include "ui/kit/version.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
@@ -47,6 +49,7 @@ const QString kRestoreRefused = QStringLiteral("عدم موفقيت در باز�
 const QString kRestoreDone = QStringLiteral("بازيابي اطلاعات انجام شد");
 const QString kCopyFailed = QStringLiteral("اشکال در ايجاد نسخه پشتيباني");
 const QString kCloseOthers = QStringLiteral("تمامي فرم ها را ببندبد به جز فرم اصلي و اين پنجره");
+const QString kPassphraseCaption = QStringLiteral("رمز نسخه پشتيبان");
 
 QPushButton* button(const QString& name, const QString& caption, const QRect& place,
                     QWidget* parent) {
@@ -93,6 +96,11 @@ Frmbackup::Frmbackup(const AppFolder& folder, QWidget* parent)
     b1 = button(QStringLiteral("b1"), QStringLiteral("---"), pxRect(1920, 345, 495, 420), this);
     VisualButtonEx2 = button(QStringLiteral("VisualButtonEx2"), QStringLiteral("BACKUP"),
                              pxRect(225, 300, 1575, 510), this);
+    // Beyond the design: the backup protected with a passphrase.
+    ChkEncrypt = new QCheckBox(QStringLiteral("با رمز عبور (رمزگذاري شده)"), this);
+    ChkEncrypt->setObjectName(QStringLiteral("ChkEncrypt"));
+    ChkEncrypt->setFont(designFont(kTahoma, 8));
+    ChkEncrypt->setGeometry(pxRect(2520, 765, 4680, 285));
     Text2 = pathField(QStringLiteral("Text2"), pxRect(2520, 1080, 4680, 390), this);
     b2 = button(QStringLiteral("b2"), QStringLiteral("---"), pxRect(1920, 1065, 495, 420), this);
     VisualButtonEx3 = button(QStringLiteral("VisualButtonEx3"), QStringLiteral("REASTOR"),
@@ -215,11 +223,22 @@ void Frmbackup::makeBackup() {
         dialogs().message(this, kProgramTitle, kBackupRefused, Dialogs::Icon::Information);
         return;
     }
+    std::optional<QString> passphrase;
+    if (ChkEncrypt->isChecked()) {
+        passphrase = dialogs().askSecret(
+            this, {kPassphraseCaption,
+                   QStringLiteral("رمز نسخه پشتيبان را دو بار وارد کنيد. بدون اين رمز نسخه پشتيبان باز "
+                                  "نمي شود: آن را جاي امني نگه داريد."),
+                   true, true});
+        if (!passphrase)
+            return;
+    }
     setCopying(true);
     auto result = std::make_shared<CopyResult>();
     copy_.start(
-        [folder = folder_, target, result](const CopyProgress& progress) {
-            *result = backupDatabase(folder, target, progress);
+        [folder = folder_, target, passphrase, result](const CopyProgress& progress) {
+            *result = passphrase ? backupDatabaseEncrypted(folder, target, *passphrase, progress)
+                                 : backupDatabase(folder, target, progress);
         },
         [this, result] { backupOver(*result); });
 }
@@ -249,11 +268,22 @@ void Frmbackup::restore() {
         dialogs().message(this, kProgramTitle, kRestoreRefused);
         return;
     }
+    std::optional<QString> passphrase;
+    if (isEncryptedBackup(source)) {
+        passphrase = dialogs().askSecret(
+            this, {kPassphraseCaption,
+                   QStringLiteral("اين نسخه پشتيبان رمزدار است؛ رمز آن را وارد کنيد."), false, false});
+        if (!passphrase) {
+            dialogs().message(this, kProgramTitle, kRestoreRefused);
+            return;
+        }
+    }
     setCopying(true);
     auto result = std::make_shared<RestoreResult>();
     copy_.start(
-        [folder = folder_, source, now = clock().now(), result](const CopyProgress& progress) {
-            *result = restoreDatabase(folder, source, now, progress);
+        [folder = folder_, source, passphrase, now = clock().now(), result](const CopyProgress& progress) {
+            *result = passphrase ? restoreEncryptedDatabase(folder, source, *passphrase, now, progress)
+                                 : restoreDatabase(folder, source, now, progress);
         },
         [this, result] { restoreOver(*result); });
 }
@@ -295,7 +325,7 @@ void Frmbackup::setCopying(bool copying) {
     // One copy at a time: a second one started while the first runs would write the same
     // files.
     for (QWidget* w :
-         std::initializer_list<QWidget*>{Text1, b1, VisualButtonEx2, Text2, b2, VisualButtonEx3})
+         std::initializer_list<QWidget*>{Text1, b1, VisualButtonEx2, ChkEncrypt, Text2, b2, VisualButtonEx3})
         w->setEnabled(!copying);
     ProgressBar1->setValue(0);
     ProgressBar1->setVisible(copying);

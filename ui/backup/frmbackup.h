@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class QCheckBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -19,7 +20,8 @@ class QTimer;
 namespace hov {
 
 // The backup window: copies HOVDB.mdb to a backup file or a backup file back over it.
-// Every way out of it ends the program.
+// Every way out of it ends the program. A backup may be protected with a passphrase
+// (data/encryptedbackup.h); the restore recognises such a file and asks for it.
 class Frmbackup : public QWidget {
     Q_OBJECT
 public:
@@ -29,6 +31,7 @@ public:
     QLineEdit* Text1 = nullptr;             // backup target
     QPushButton* b1 = nullptr;              // save dialog for Text1
     QPushButton* VisualButtonEx2 = nullptr; // BACKUP
+    QCheckBox* ChkEncrypt = nullptr;        // the backup protected with a passphrase
     QLineEdit* Text2 = nullptr;             // backup to restore from
     QPushButton* b2 = nullptr;              // open dialog for Text2
     QPushButton* VisualButtonEx3 = nullptr; // REASTOR

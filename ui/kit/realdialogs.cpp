@@ -1,5 +1,7 @@
 #include "ui/kit/realdialogs.h"
 
+#include "ui/kit/secretdialog.h"
+
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -96,12 +98,41 @@ Dialogs::Unsaved RealDialogs::askUnsaved(QWidget* owner, const QString& caption,
     return Unsaved::GoBack;
 }
 
+int RealDialogs::askChoice(QWidget* owner, const QString& caption, const QString& text,
+                           const QStringList& choices, int preset, int escape, Icon icon) {
+    QMessageBox box(boxIcon(icon), caption, boxText(text), QMessageBox::NoButton, owner);
+    box.setObjectName(QStringLiteral("choice"));
+    QList<QPushButton*> buttons;
+    for (qsizetype i = 0; i < choices.size(); ++i) {
+        const QMessageBox::ButtonRole role = i == escape   ? QMessageBox::RejectRole
+                                             : i == preset ? QMessageBox::AcceptRole
+                                                           : QMessageBox::ActionRole;
+        QPushButton* b = box.addButton(choices[i], role);
+        b->setObjectName(QStringLiteral("choice%1").arg(i));
+        buttons << b;
+    }
+    if (preset >= 0 && preset < buttons.size())
+        box.setDefaultButton(buttons[preset]);
+    if (escape >= 0 && escape < buttons.size())
+        box.setEscapeButton(buttons[escape]);
+    box.exec();
+    const qsizetype pressed = buttons.indexOf(qobject_cast<QPushButton*>(box.clickedButton()));
+    return pressed >= 0 ? static_cast<int>(pressed) : escape;
+}
+
 QString RealDialogs::input(QWidget* owner, const QString& title, const QString& prompt,
                            const QString& defaultText) {
     bool ok = false;
     const QString text =
         QInputDialog::getText(owner, title, prompt, QLineEdit::Normal, defaultText, &ok);
     return ok ? text : QString();
+}
+
+std::optional<QString> RealDialogs::askSecret(QWidget* owner, const SecretQuestion& question) {
+    SecretDialog box(question, owner);
+    if (box.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return box.secret();
 }
 
 QString qtFileFilter(const QString& filter) {

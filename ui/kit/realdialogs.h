@@ -27,8 +27,12 @@ public:
     bool askYesNo(QWidget* owner, const QString& caption, const QString& text, Icon icon,
                   Default preset) override;
     Unsaved askUnsaved(QWidget* owner, const QString& caption, const QString& text) override;
+    // The buttons are "choice0", "choice1", ... by objectName.
+    int askChoice(QWidget* owner, const QString& caption, const QString& text, const QStringList& choices,
+                  int preset, int escape, Icon icon) override;
     QString input(QWidget* owner, const QString& title, const QString& prompt,
                   const QString& defaultText) override;
+    std::optional<QString> askSecret(QWidget* owner, const SecretQuestion& question) override;
     QString openFileName(QWidget* owner, const QString& folder, const QString& filter) override;
     QString saveFileName(QWidget* owner, const QString& proposedPath,
                          const QString& filter) override;

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <optional>
+
 class QWidget;
 
 namespace hov {
@@ -40,9 +42,25 @@ public:
     enum class Unsaved { Store, Discard, GoBack };
     // A box with "ذخیره", "ذخیره نشود" and "بازگشت"; Enter stores, Escape goes back.
     virtual Unsaved askUnsaved(QWidget* owner, const QString& caption, const QString& text) = 0;
+    // A question with buttons of its own, `choices` in reading order (the first on the right
+    // of a right-to-left box); the index of the one pressed. Enter presses `preset`; Escape,
+    // or closing the box, answers `escape`.
+    virtual int askChoice(QWidget* owner, const QString& caption, const QString& text,
+                          const QStringList& choices, int preset, int escape,
+                          Icon icon = Icon::Question) = 0;
     // Input box; a cancelled box returns an empty text.
     virtual QString input(QWidget* owner, const QString& title, const QString& prompt,
                           const QString& defaultText = QString()) = 0;
+    // A password or passphrase, typed unseen. With `confirm` it is typed twice in the same
+    // box and taken only when both agree; with `strengthHint` the box says, as it is typed,
+    // how hard it would be to guess. Never empty; nothing when the box is cancelled.
+    struct SecretQuestion {
+        QString caption;
+        QString prompt;
+        bool confirm = false;
+        bool strengthHint = false;
+    };
+    virtual std::optional<QString> askSecret(QWidget* owner, const SecretQuestion& question) = 0;
     // File dialogs; a cancelled dialog returns an empty text.
     virtual QString openFileName(QWidget* owner, const QString& folder, const QString& filter) = 0;
     virtual QString saveFileName(QWidget* owner, const QString& proposedPath,

@@ -3,31 +3,24 @@
 #include "data/bidi.h"
 #include "ui/kit/services.h"
 
+#include <QDir>
 #include <QFileInfo>
-#include <QMessageBox>
-#include <QPushButton>
 
 namespace hov {
 
 std::optional<AppFolder> offerDataFolder(const AppFolder& folder) {
-    QMessageBox box(QMessageBox::Question, kFirstStartCaption,
-                    QStringLiteral("پوشه داده هاي برنامه (پرونده آزمودني ها و تنظيمات درمانگاه) "
-                                   "براي کاربر شما هنوز ساخته نشده است:\n%1\n\n"
-                                   "پوشه تازه از فايل هاي الگوي برنامه ساخته شود، يا از پوشه "
-                                   "موجود درمانگاه استفاده شود؟")
-                        .arg(isolatedPath(folder.path())));
-    box.setObjectName(QStringLiteral("FirstStart"));
-    QPushButton* make = box.addButton(QStringLiteral("ساختن پوشه تازه"), QMessageBox::AcceptRole);
-    make->setObjectName(QStringLiteral("makeFolder"));
-    QPushButton* choose = box.addButton(QStringLiteral("انتخاب پوشه موجود..."), QMessageBox::ActionRole);
-    choose->setObjectName(QStringLiteral("chooseFolder"));
-    QPushButton* leave = box.addButton(QStringLiteral("خروج"), QMessageBox::RejectRole);
-    leave->setObjectName(QStringLiteral("leave"));
-    box.setDefaultButton(make);
-    box.setEscapeButton(leave);
-    box.exec();
+    enum Choice { Make, Choose, Leave };
+    const int choice = dialogs().askChoice(
+        nullptr, kFirstStartCaption,
+        QStringLiteral("پوشه داده هاي برنامه (پرونده آزمودني ها و تنظيمات درمانگاه) "
+                       "براي کاربر شما هنوز ساخته نشده است:\n%1\n\n"
+                       "پوشه تازه از فايل هاي الگوي برنامه ساخته شود، يا از پوشه "
+                       "موجود درمانگاه استفاده شود؟")
+            .arg(isolatedPath(folder.path())),
+        {QStringLiteral("ساختن پوشه تازه"), QStringLiteral("انتخاب پوشه موجود..."), QStringLiteral("خروج")},
+        Make, Leave);
 
-    if (box.clickedButton() == make) {
+    if (choice == Make) {
         if (const QString error = makeDataFolder(folder); !error.isEmpty()) {
             dialogs().error(nullptr, QStringLiteral("خطا"),
                             QStringLiteral("پوشه داده ها ساخته نشد.\n") + error, QString());
@@ -35,7 +28,7 @@ std::optional<AppFolder> offerDataFolder(const AppFolder& folder) {
         }
         return folder;
     }
-    if (box.clickedButton() == choose) {
+    if (choice == Choose) {
         const QString database = dialogs().openFileName(
             nullptr, QDir::homePath(),
             QStringLiteral("HOVDB.mdb (HOVDB.mdb);;%1 (*.mdb)").arg(QStringLiteral("پايگاه داده")));

@@ -13,8 +13,8 @@ namespace hov {
 // (said so in Persian).
 std::optional<AppFolder> offerDataFolder(const AppFolder& folder);
 
-// The box's buttons, by objectName: "makeFolder", "chooseFolder", "leave"; the box is
-// "FirstStart".
+// The question goes through dialogs().askChoice(): "ساختن پوشه تازه" (Enter), "انتخاب پوشه
+// موجود..." and "خروج" (Escape), in that order.
 inline const QString kFirstStartCaption = QStringLiteral("HOV-480");
 
 } // namespace hov

@@ -1,5 +1,7 @@
 #include "ui/main/frm1.h"
 
+#include "data/operatorpassword.h"
+
 #include "ui/main/about.h"
 #include "ui/main/exitpro.h"
 #include "ui/main/profilehandover.h"
@@ -382,6 +384,17 @@ void Frm1::startTest() {
         dialogs().error(this, kErrorCaption, why, failure.detail);
         return;
     }
+    // With the operator password set the subject is locked in the test. A password file
+    // that cannot be read is not "no password": the test waits until it is put right.
+    const OperatorPassword password = readOperatorPassword(folder_);
+    if (password.state == OperatorPassword::State::Unreadable) {
+        test.reset();
+        dialogs().error(this, kErrorCaption,
+                        password.error + QStringLiteral("\nتست اجرا نمي شود."), password.detail);
+        return;
+    }
+    if (password.isSet())
+        test->lockWith(password.hash);
     // From here the window owns itself (it deletes itself when closed).
     test.release()->showWaiting();
     closeForHandOver();

@@ -1,9 +1,12 @@
 #include "ui/main/profilehandover.h"
 
-#include "ui/profile/frmnemudar.h"
+#include "ui/main/windowmodule.h"
 #include "ui/scoring/frmklid.h"
 
+#include <QCoreApplication>
 #include <QEvent>
+#include <QWidget>
+#include <memory>
 
 namespace hov {
 
@@ -32,7 +35,7 @@ public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Close) {
-            FrmNemudar* profile = openProfileWindow(static_cast<FrmkLID*>(watched));
+            QWidget* profile = openProfileWindow(static_cast<FrmkLID*>(watched));
             if (profile && profile->isVisible() && !profile->close()) {
                 event->ignore();
                 return true;
@@ -42,26 +45,59 @@ public:
     }
 };
 
+ProfileWindowSource& chosenSource() {
+    static ProfileWindowSource source;
+    return source;
+}
+
+std::optional<ProfileWindowEntry> profileWindowEntry(QWidget* parent) {
+    if (!chosenSource())
+        chosenSource() = profileWindowModule(QCoreApplication::applicationDirPath());
+    return chosenSource()(parent);
+}
+
 } // namespace
 
-FrmNemudar* openProfileWindow(FrmkLID* scoring) {
-    return scoring->findChild<FrmNemudar*>(QString(), Qt::FindDirectChildrenOnly);
+ProfileWindowSource profileWindowModule(const QString& directory) {
+    auto entry = std::make_shared<std::optional<ProfileWindowEntry>>();
+    return [directory, entry](QWidget* parent) {
+        if (!*entry) {
+            using ModuleEntry = ProfileWindowEntry (*)();
+            const auto moduleEntry = reinterpret_cast<ModuleEntry>(
+                loadWindowModule(directory, QStringLiteral("hov_profile_window.so"), "hovProfileWindow",
+                                 QStringLiteral("نمودار"), parent));
+            if (moduleEntry)
+                *entry = moduleEntry();
+        }
+        return *entry;
+    };
+}
+
+ProfileWindowSource linkedWindow(ProfileWindowEntry entry) {
+    return [entry](QWidget*) { return std::optional<ProfileWindowEntry>(entry); };
+}
+
+void setProfileWindowSource(ProfileWindowSource source) { chosenSource() = std::move(source); }
+
+QWidget* openProfileWindow(FrmkLID* scoring) {
+    return scoring->findChild<QWidget*>(kProfileWindowName, Qt::FindDirectChildrenOnly);
 }
 
 void connectProfileWindow(FrmkLID* scoring, const AppFolder& folder) {
     scoring->installEventFilter(new CloseProfileFirst(scoring));
     QObject::connect(scoring, &FrmkLID::chartRequested, scoring, [scoring, folder] {
-        FrmNemudar* profile = openProfileWindow(scoring);
-        if (!profile) {
-            profile = new FrmNemudar(folder, scoring);
-            QObject::connect(profile, &FrmNemudar::closed, scoring, [scoring] {
+        const std::optional<ProfileWindowEntry> entry = profileWindowEntry(scoring);
+        if (!entry)
+            return;
+        QWidget* profile = openProfileWindow(scoring);
+        if (!profile)
+            profile = entry->make(folder, scoring, [scoring] {
                 scoring->show();
                 scoring->raise();
                 scoring->activateWindow();
             });
-        }
         // Refused, it keeps the subject it shows, with the edits the operator went back to.
-        profile->handOver(handOverOf(*scoring));
+        entry->handOver(profile, handOverOf(*scoring));
         profile->show();
         profile->raise();
         profile->activateWindow();

@@ -8,6 +8,7 @@
 #include "ui/kit/services.h"
 #include "ui/main/firststart.h"
 #include "ui/main/frm1.h"
+#include "ui/main/operatorgate.h"
 #include "ui/main/singleinstance.h"
 
 #include <QApplication>
@@ -70,6 +71,9 @@ int checkAndShow(const AppFolder& folder) {
                         details.join(QLatin1Char('\n')));
         return 1;
     }
+    // The operator's password, when the operator wants it asked at start.
+    if (!admitOperator(folder))
+        return 0;
     nav::setAppFolder(folder);
     Frm1::installAsMainWindow();
     nav::showMainWindow();

@@ -1,10 +1,8 @@
 #include "ui/main/updatewindow.h"
 
-#include "ui/kit/services.h"
+#include "ui/main/windowmodule.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QLibrary>
 #include <memory>
 
 namespace hov {
@@ -23,26 +21,12 @@ UpdateWindowOpener& chosenOpener() {
 UpdateWindowOpener updateWindowModule(const QString& directory) {
     auto entry = std::make_shared<ModuleEntry>(nullptr);
     return [directory, entry](const AppFolder& folder, QWidget* parent) {
-        if (!*entry) {
-            const QString file = QDir(directory).filePath(QStringLiteral("hov_update_window.so"));
-            // Loaded once and kept (its window's class lives in it); every symbol resolved
-            // now, so a module that does not fit the program fails here, not later.
-            // Owned by the application, so it stays reachable to its end; a QLibrary going
-            // away does not unload the module.
-            auto* module = new QLibrary(file, QCoreApplication::instance());
-            module->setLoadHints(QLibrary::ResolveAllSymbolsHint);
-            *entry = reinterpret_cast<ModuleEntry>(module->resolve("hovOpenUpdateWindow"));
-            if (!*entry) {
-                const QString why = module->errorString();
-                delete module;
-                dialogs().error(parent, QStringLiteral("خطا"),
-                                QStringLiteral("پنجره به روز رساني باز نشد: فايل %1 خوانده نشد.")
-                                    .arg(QDir::toNativeSeparators(file)),
-                                why);
-                return;
-            }
-        }
-        (*entry)(folder, parent);
+        if (!*entry)
+            *entry = reinterpret_cast<ModuleEntry>(
+                loadWindowModule(directory, QStringLiteral("hov_update_window.so"), "hovOpenUpdateWindow",
+                                 QStringLiteral("به روز رساني"), parent));
+        if (*entry)
+            (*entry)(folder, parent);
     };
 }
 

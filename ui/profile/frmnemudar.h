@@ -21,6 +21,7 @@
 #include "report/profilepainter.h"
 #include "scoring/interpretation.h"
 #include "scoring/tscores.h"
+#include "ui/profile/profilewindow.h"
 
 #include <QPixmap>
 #include <QString>
@@ -35,20 +36,6 @@ class QPlainTextEdit;
 class QPushButton;
 
 namespace hov {
-
-// What the scoring window hands over: the subject, its answer counts and raw scores, and the
-// clinic data the printed report carries.
-struct ProfileHandOver {
-    Subject subject; // subject.sex goes into Lblj
-    int unanswered = 0;
-    int yes = 0;
-    int no = 0;
-    ScaleTexts rawScores; // in scale order, as the norms look them up
-    QString clinicName;
-    QString clinicAddress;
-    QPixmap clinicLogo;
-    bool printLogo = false;
-};
 
 // The subject header line that starts every interpretation.
 QString subjectHeaderLine(const Subject& subject);

@@ -48,6 +48,7 @@ SettingsPanel::SettingsPanel(const AppFolder& folder, QWidget* parent)
     Command67 = button("Command67", QStringLiteral(" مشخصات کلينيک"));
     Cmndedit = button("Cmndedit", QStringLiteral(" ويرايش سوالات"));
     Command65 = button("Command65", QStringLiteral("انتخاب آرم کلينيک"));
+    CmdPassword = button("CmdPassword", QStringLiteral("رمز عبور اپراتور"));
     Command69 = button("Command69", QStringLiteral("خروج"));
 
     auto* logo = new QVBoxLayout;
@@ -57,7 +58,7 @@ SettingsPanel::SettingsPanel(const AppFolder& folder, QWidget* parent)
     logo->addWidget(Check1);
     logo->addStretch();
     auto* buttons = new QVBoxLayout;
-    for (QPushButton* b : {Command68, Command67, Cmndedit, Command65, Command69})
+    for (QPushButton* b : {Command68, Command67, Cmndedit, Command65, CmdPassword, Command69})
         buttons->addWidget(b);
     buttons->addStretch();
     auto* layout = new QGridLayout(this);

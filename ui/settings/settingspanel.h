@@ -30,6 +30,7 @@ public:
     QPushButton* Command67 = nullptr; // clinic profile
     QPushButton* Cmndedit = nullptr;  // item texts
     QPushButton* Command65 = nullptr; // logo
+    QPushButton* CmdPassword = nullptr; // the operator password
     QPushButton* Command69 = nullptr; // exit
 
 private:

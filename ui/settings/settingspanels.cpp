@@ -4,6 +4,7 @@
 #include "ui/kit/services.h"
 #include "ui/settings/clinicprofilepanel.h"
 #include "ui/settings/itemeditorpanel.h"
+#include "ui/settings/passwordpanel.h"
 #include "ui/settings/settingspanel.h"
 #include "ui/settings/themepanel.h"
 
@@ -22,12 +23,14 @@ SettingsPanels::SettingsPanels(const AppFolder& folder, QWidget* host)
     Frame9 = new ClinicProfilePanel(folder, host);
     Frame6 = new ThemePanel(folder, host);
     Frame1 = new ItemEditorPanel(folder, host);
+    FramePassword = new PasswordPanel(folder, host);
 
     connect(Frame8->Command69, &QPushButton::clicked, this, &SettingsPanels::closePanelsRequested);
     connect(Frame8->Command67, &QPushButton::clicked, this, &SettingsPanels::openProfile);
     connect(Frame8->Command68, &QPushButton::clicked, this, &SettingsPanels::openThemes);
     connect(Frame8->Cmndedit, &QPushButton::clicked, this, &SettingsPanels::openItemEditor);
     connect(Frame8->Command65, &QPushButton::clicked, this, &SettingsPanels::chooseLogo);
+    connect(Frame8->CmdPassword, &QPushButton::clicked, this, &SettingsPanels::openPassword);
     connect(Frame9, &ClinicProfilePanel::subjectTermEdited, this,
             &SettingsPanels::subjectTermEdited);
     connect(Frame9, &ClinicProfilePanel::clinicNameShown, this, &SettingsPanels::clinicNameShown);
@@ -35,7 +38,7 @@ SettingsPanels::SettingsPanels(const AppFolder& folder, QWidget* host)
 }
 
 void SettingsPanels::hideAll() {
-    for (QWidget* panel : std::initializer_list<QWidget*>{Frame1, Frame6, Frame8, Frame9})
+    for (QWidget* panel : std::initializer_list<QWidget*>{Frame1, Frame6, Frame8, Frame9, FramePassword})
         panel->hide();
 }
 
@@ -59,6 +62,12 @@ void SettingsPanels::openItemEditor() {
     emit closePanelsRequested();
     Frame8->open();
     Frame1->open();
+}
+
+void SettingsPanels::openPassword() {
+    emit closePanelsRequested();
+    Frame8->open();
+    FramePassword->open();
 }
 
 void SettingsPanels::chooseLogo() {

@@ -13,8 +13,9 @@ class SettingsPanel;
 class ClinicProfilePanel;
 class ThemePanel;
 class ItemEditorPanel;
+class PasswordPanel;
 
-// The four settings panels of the main window and the ways between them. The main window
+// The settings panels of the main window and the ways between them. The main window
 // shows them in its own area, closes them with its other panels, and hears through the
 // signals what it must show anew.
 class SettingsPanels : public QObject {
@@ -33,6 +34,7 @@ public:
     ClinicProfilePanel* Frame9 = nullptr;
     ThemePanel* Frame6 = nullptr;
     ItemEditorPanel* Frame1 = nullptr;
+    PasswordPanel* FramePassword = nullptr;
 
 signals:
     // The host is to close all its panels, these among them.
@@ -45,6 +47,7 @@ private:
     void openProfile();
     void openThemes();
     void openItemEditor();
+    void openPassword();
     void chooseLogo();
 
     AppFolder folder_;

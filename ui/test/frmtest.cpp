@@ -26,6 +26,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QTimer>
+#include <QVBoxLayout>
 
 namespace hov {
 
@@ -45,6 +47,10 @@ QString answersNotSaved(int table) {
 const QString kIdentityNotSaved = QStringLiteral("مشخصات آزمودني در فايل اطلاعاتي ذخيره نشد");
 const QString kCloseAnyway =
     QStringLiteral("آنچه ذخيره نشده از دست مي رود. پنجره بسته شود؟");
+const QString kCallOperator = QStringLiteral("آزمون شما پايان يافت.\nلطفا اپراتور را صدا کنيد.");
+const QString kWrongPassword = QStringLiteral("رمز عبور درست نيست.");
+const QString kWrongPasswordWait =
+    QStringLiteral("سه بار رمز نادرست وارد شد؛ %1 ثانيه ديگر دوباره امتحان کنيد.");
 const QString kAnswersNotRead =
     QStringLiteral("پاسخهاي آزمودني از فايل اطلاعاتي خوانده نشد؛ تست اجرا نمي شود");
 
@@ -119,8 +125,12 @@ FrmTest::FrmTest(const AppFolder& folder, QWidget* parent)
     setLayoutDirection(Qt::RightToLeft);
     setFont(designFont(kNazanin, 12, true));
 
+    body_ = new QWidget(this);
+    body_->setObjectName(QStringLiteral("body"));
+    body_->setFixedSize(size());
     buildIdentityPanel();
     buildTestArea();
+    buildLockPage();
     applyTheme(this, folder);
     move(pxPoint(2085, 745));
 }
@@ -128,7 +138,7 @@ FrmTest::FrmTest(const AppFolder& folder, QWidget* parent)
 FrmTest::~FrmTest() = default;
 
 void FrmTest::buildIdentityPanel() {
-    Frame1 = new QFrame(this);
+    Frame1 = new QFrame(body_);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setFrameShape(QFrame::StyledPanel);
     Frame1->setGeometry(pxRect(150, 120, 9885, 2580));
@@ -190,7 +200,7 @@ void FrmTest::buildIdentityPanel() {
 }
 
 void FrmTest::buildTestArea() {
-    SkinLabel3 = new QLabel(kCaption, this);
+    SkinLabel3 = new QLabel(kCaption, body_);
     SkinLabel3->setObjectName(QStringLiteral("SkinLabel3"));
     SkinLabel3->setFont(designFont(kNazanin, 18, true));
     SkinLabel3->setAlignment(Qt::AlignCenter);
@@ -198,7 +208,7 @@ void FrmTest::buildTestArea() {
     markSkinLabel(SkinLabel3);
     SkinLabel3->hide();
 
-    SkinLabel4 = new QLabel(this);
+    SkinLabel4 = new QLabel(body_);
     SkinLabel4->setObjectName(QStringLiteral("SkinLabel4"));
     SkinLabel4->setFont(designFont(kNazanin, kInstructionPoints, true));
     SkinLabel4->setTextFormat(Qt::PlainText);
@@ -208,7 +218,7 @@ void FrmTest::buildTestArea() {
     markSkinLabel(SkinLabel4);
     showWhole(SkinLabel4, instructionText(), kInstructionPoints);
 
-    SkinLbl5 = new QLabel(this);
+    SkinLbl5 = new QLabel(body_);
     SkinLbl5->setObjectName(QStringLiteral("SkinLbl5"));
     SkinLbl5->setFont(designFont(kNazanin, kItemPoints, true));
     SkinLbl5->setTextFormat(Qt::PlainText);
@@ -217,7 +227,7 @@ void FrmTest::buildTestArea() {
     SkinLbl5->setGeometry(pxRect(825, 2900, 8535, 2085));
     markSkinLabel(SkinLbl5);
 
-    Text6 = new QLineEdit(this);
+    Text6 = new QLineEdit(body_);
     Text6->setObjectName(QStringLiteral("Text6"));
     Text6->setFont(designFont(kTahoma, 12, true));
     Text6->setAlignment(Qt::AlignCenter);
@@ -225,7 +235,7 @@ void FrmTest::buildTestArea() {
     DigitsOnlyGuard::install(Text6);
     connect(Text6, &QLineEdit::textChanged, this, &FrmTest::boxEdited);
 
-    Frame2 = new QGroupBox(this);
+    Frame2 = new QGroupBox(body_);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     Frame2->setGeometry(pxRect(3600, 5150, 3000, 1150));
     Option1 = new QRadioButton(QStringLiteral("بلي"), Frame2);
@@ -248,10 +258,10 @@ void FrmTest::buildTestArea() {
     connect(Option1, &QRadioButton::clicked, this, [this] { answer(kAnswerYes); });
     connect(Option2, &QRadioButton::clicked, this, [this] { answer(kAnswerNo); });
 
-    CmdBack = button(QStringLiteral("CmdBack"), QStringLiteral("قبلي"), pxRect(5400, 6600, 1800, 540), this);
-    CmdNext = button(QStringLiteral("CmdNext"), QStringLiteral("بعدي"), pxRect(3000, 6600, 1800, 540), this);
-    Command1 = button(QStringLiteral("Command1"), QStringLiteral("شروع"), pxRect(3990, 7350, 2200, 600), this);
-    Command5 = button(QStringLiteral("Command5"), QStringLiteral("ذخيره و خروج"), pxRect(600, 7800, 2400, 540), this);
+    CmdBack = button(QStringLiteral("CmdBack"), QStringLiteral("قبلي"), pxRect(5400, 6600, 1800, 540), body_);
+    CmdNext = button(QStringLiteral("CmdNext"), QStringLiteral("بعدي"), pxRect(3000, 6600, 1800, 540), body_);
+    Command1 = button(QStringLiteral("Command1"), QStringLiteral("شروع"), pxRect(3990, 7350, 2200, 600), body_);
+    Command5 = button(QStringLiteral("Command5"), QStringLiteral("ذخيره و خروج"), pxRect(600, 7800, 2400, 540), body_);
     connect(CmdNext, &QPushButton::clicked, this, [this] { step(+1); });
     connect(CmdBack, &QPushButton::clicked, this, [this] { step(-1); });
     connect(Command1, &QPushButton::clicked, this, &FrmTest::start);
@@ -262,6 +272,91 @@ void FrmTest::buildTestArea() {
                        static_cast<QWidget*>(Frame2), static_cast<QWidget*>(CmdBack),
                        static_cast<QWidget*>(CmdNext), static_cast<QWidget*>(Command5)})
         w->hide();
+}
+
+void FrmTest::buildLockPage() {
+    LockPage = new QWidget(this);
+    LockPage->setObjectName(QStringLiteral("LockPage"));
+    LblCallOperator = new QLabel(kCallOperator, LockPage);
+    LblCallOperator->setObjectName(QStringLiteral("LblCallOperator"));
+    LblCallOperator->setFont(designFont(kNazanin, 28, true));
+    LblCallOperator->setAlignment(Qt::AlignCenter);
+    LblCallOperator->setWordWrap(true);
+    markSkinLabel(LblCallOperator);
+    CmdOperator = makeButton(QStringLiteral("CmdOperator"), QStringLiteral("ورود اپراتور"), LockPage);
+    CmdOperator->setMinimumSize(pxSize(2400, 600));
+    LblOperatorWait = new QLabel(LockPage);
+    LblOperatorWait->setObjectName(QStringLiteral("LblOperatorWait"));
+    LblOperatorWait->setFont(designFont(kNazanin, 14, true));
+    LblOperatorWait->setAlignment(Qt::AlignCenter);
+    markSkinLabel(LblOperatorWait);
+    auto* layout = new QVBoxLayout(LockPage);
+    layout->addStretch(2);
+    layout->addWidget(LblCallOperator);
+    layout->addSpacing(px(600));
+    layout->addWidget(CmdOperator, 0, Qt::AlignHCenter);
+    layout->addWidget(LblOperatorWait);
+    layout->addStretch(3);
+    connect(CmdOperator, &QPushButton::clicked, this, &FrmTest::askOperatorPassword);
+    waitTimer_ = new QTimer(this);
+    waitTimer_->setInterval(1000);
+    connect(waitTimer_, &QTimer::timeout, this, &FrmTest::showOperatorWait);
+    LockPage->hide();
+}
+
+void FrmTest::lockWith(const QByteArray& passwordHash) {
+    passwordHash_ = passwordHash;
+    // No frame, so no frame buttons; the whole screen, the design's layout in its middle.
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
+void FrmTest::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    body_->move((width() - body_->width()) / 2, (height() - body_->height()) / 2);
+    LockPage->setGeometry(rect());
+}
+
+void FrmTest::showOperatorPage() {
+    awaitingOperator_ = true;
+    body_->hide();
+    LockPage->setGeometry(rect());
+    LockPage->show();
+    LockPage->raise();
+    showOperatorWait();
+    CmdOperator->setFocus();
+}
+
+void FrmTest::showOperatorWait() {
+    const qint64 wait = attempts_.secondsToWait(clock().now());
+    CmdOperator->setEnabled(wait == 0);
+    if (wait > 0) {
+        LblOperatorWait->setText(kWrongPasswordWait.arg(wait));
+        waitTimer_->start();
+        return;
+    }
+    waitTimer_->stop();
+    LblOperatorWait->setText(attempts_.wrongInARow() > 0 ? kWrongPassword : QString());
+}
+
+void FrmTest::askOperatorPassword() {
+    if (!awaitingOperator_ || attempts_.secondsToWait(clock().now()) > 0) {
+        showOperatorWait();
+        return;
+    }
+    const std::optional<QString> typed = dialogs().askSecret(
+        this, {QStringLiteral("ورود اپراتور"), QStringLiteral("رمز عبور اپراتور را وارد کنيد"), false, false});
+    if (!typed)
+        return;
+    const bool right = passwordMatches(passwordHash_, *typed);
+    attempts_.record(right, clock().now());
+    if (right) {
+        unlocked_ = true;
+        close();
+        return;
+    }
+    showOperatorWait();
 }
 
 void FrmTest::showPreparing() {
@@ -317,7 +412,10 @@ void FrmTest::showWaiting() {
     Frame1->show();
     SkinLbl5->show();
     moveTo(0, false);
-    show();
+    if (isLocked())
+        showFullScreen();
+    else
+        show();
     raise();
     activateWindow();
     // The subject's first key goes to "شروع", never into an identity field.
@@ -499,7 +597,8 @@ void FrmTest::closeEvent(QCloseEvent* event) {
     // write fails the operator decides whether to close without it; at the program's
     // end there is no staying, the operator is only told.
     const bool ending = nav::isEnding();
-    if (!code_.isEmpty()) {
+    // On the locked test's last page the answers are written already.
+    if (!code_.isEmpty() && !awaitingOperator_) {
         const QStringList failures = writePending();
         if (!failures.isEmpty() && ending)
             dialogs().message(this, kErrorCaption, failures.join(QLatin1Char('\n')),
@@ -511,6 +610,13 @@ void FrmTest::closeEvent(QCloseEvent* event) {
             event->ignore();
             return;
         }
+    }
+    // A locked test goes no further than its last page without the operator's password.
+    if (isLocked() && !unlocked_ && !ending) {
+        event->ignore();
+        if (!awaitingOperator_)
+            showOperatorPage();
+        return;
     }
     closed_ = true;
     event->accept();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/appfolder.h"
+#include "data/operatorpassword.h"
 #include "data/subject.h"
 #include "data/subjectdb.h"
 
@@ -16,6 +17,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QTimer;
 
 namespace hov {
 
@@ -23,6 +25,12 @@ namespace hov {
 // time. The subject's three answer rows are held in memory and written at the write
 // points only: a step writes the row of the item it leaves, closing (by "ذخيره و خروج"
 // or any other way) writes whatever is still pending, identity edits included.
+//
+// With the operator password set, the window is a locked test: full screen, without a
+// frame or its buttons, and every way out, once the answers are written as above, ends on
+// a page that asks the subject to call the operator; only the operator's password leaves
+// it for the main window. Three wrong passwords in a row make every further try wait 30
+// seconds.
 class FrmTest : public QWidget {
     Q_OBJECT
 public:
@@ -38,6 +46,16 @@ public:
     // The store failure behind lastError(), for its details; Kind::None when the subject
     // was simply not found.
     const StoreFailure& lastFailure() const { return failure_; }
+    // Makes the window a locked test that only the password of this hash leaves. Before
+    // showWaiting().
+    void lockWith(const QByteArray& passwordHash);
+    bool isLocked() const { return !passwordHash_.isEmpty(); }
+    // The locked test's last page is up: the answers are written, the operator is awaited.
+    bool isAwaitingOperator() const { return awaitingOperator_; }
+    // The page's button: asks for the operator's password, unless three wrong ones in a
+    // row still make it wait; the right one closes the window.
+    void askOperatorPassword();
+
     // Shows the window in its waiting state, item number 0.
     void showWaiting();
 
@@ -68,15 +86,24 @@ public:
     QPushButton* CmdNext = nullptr;
     QPushButton* Command1 = nullptr; // "شروع"
     QPushButton* Command5 = nullptr; // "ذخيره و خروج"
+    // The locked test's last page.
+    QWidget* LockPage = nullptr;
+    QLabel* LblCallOperator = nullptr;
+    QPushButton* CmdOperator = nullptr;
+    QLabel* LblOperatorWait = nullptr; // a wrong password, the time still to wait
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildIdentityPanel();
     void buildTestArea();
+    void buildLockPage();
+    void showOperatorPage();
+    void showOperatorWait();
     void fillIdentityPanel(const Subject& subject);
     void start();
     // The operator typed in the item box: the number it starts with is where to go.
@@ -95,6 +122,7 @@ private:
     // Answer1, IDE, Answer2, Answer3; the failures, for the operator.
     QStringList writePending();
 
+    QWidget* body_ = nullptr;       // every control of the design, in its fixed layout
     SubjectDb db_;
     QString code_;
     QString error_;
@@ -105,6 +133,11 @@ private:
     int position_ = 0;              // the item number the window is at; 0 before the first
     int attachedItem_ = 0;          // the item shown and answered; stays while position_ is 0
     bool closed_ = false;
+    QByteArray passwordHash_;       // set: the locked test
+    PasswordAttempts attempts_;
+    bool awaitingOperator_ = false;
+    bool unlocked_ = false;
+    QTimer* waitTimer_ = nullptr;
 };
 
 } // namespace hov
