@@ -67,8 +67,11 @@ int main(int argc, char** argv) {
             hov::AnswerSheet sheet;
             for (int item = 1; item <= hov::kItemCount; ++item)
                 sheet.set(item, item % 17 == 0 ? QString() : QString::number(1 + (item + n) % 2));
-            if (!db.registerSubject(s) || !db.writeAllAnswers(s.code, sheet)) {
-                QTextStream(stderr) << "bench_scoring: " << db.lastError() << Qt::endl;
+            hov::Result<void> written = db.registerSubject(s);
+            if (written)
+                written = db.writeAllAnswers(s.code, sheet);
+            if (!written) {
+                QTextStream(stderr) << "bench_scoring: " << hov::describe(written) << Qt::endl;
                 return 1;
             }
         }

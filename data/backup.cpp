@@ -23,8 +23,6 @@
 #include <QUrl>
 #include <QVariant>
 
-#include <sqlite3.h>
-
 #include <cerrno>
 #include <chrono>
 #include <future>
@@ -34,44 +32,6 @@
 namespace hov {
 
 namespace {
-
-QStringList numbered(int first, int last) {
-    QStringList names;
-    for (int n = first; n <= last; ++n)
-        names << QString::number(n);
-    return names;
-}
-
-// The tables of HOVDB.mdb and the columns the program reads and writes in them.
-struct TableColumns {
-    QString table;
-    QStringList columns;
-};
-
-const QList<TableColumns>& subjectDatabaseTables() {
-    static const QList<TableColumns> tables = [] {
-        const QStringList key{QStringLiteral("ID"), QStringLiteral("Code")};
-        return QList<TableColumns>{
-            {QStringLiteral("IDE"),
-             key + QStringList{"FName", "LName", "Sen", "Jens", "Taahol", "Group", "Tahsil",
-                               "Date",  "Time",  "Taf", "Do",   "Cs",     "Sy",    "Sp",
-                               "Sa",    "Wb",    "Re",  "So",   "Sc",     "To",    "Gi",
-                               "Cm",    "Ac",    "Ai",  "Le",   "Py",     "Fx",    "Fe"}},
-            {QStringLiteral("Answer1"), key + numbered(1, 160)},
-            {QStringLiteral("Answer2"), key + numbered(161, 320)},
-            {QStringLiteral("Answer3"), key + numbered(321, 480)},
-            {QStringLiteral("QUS"), {QStringLiteral("Code"), QStringLiteral("QU")}},
-            {QStringLiteral("Theme"),
-             {"Name", "Adress", "T1", "T2", "T3", "T4", "T5", "T6", "T11", "TH", "logo", "Check1"}},
-        };
-    }();
-    return tables;
-}
-
-QString quotedName(const QString& identifier) {
-    return QLatin1Char('"') +
-           QString(identifier).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-}
 
 QAtomicInteger<quint64> connectionCounter;
 
@@ -122,11 +82,6 @@ public:
         return ok ? std::optional(q.value(0)) : std::nullopt;
     }
     const QSqlError& lastError() const { return lastError_; }
-    // The system's error number behind SQLite's last failure (a full disk, say).
-    int systemError() const {
-        sqlite3* handle = sqliteHandle(database());
-        return handle ? sqlite3_system_errno(handle) : 0;
-    }
 
 private:
     QString name_;
@@ -214,30 +169,16 @@ CopyResult checkIn(QSqlDatabase& db) {
         return CopyResult::failure(QStringLiteral("فايل انتخاب شده آسيب ديده است"),
                                    findings.mid(0, 5).join(QLatin1Char('\n')));
 
-    for (const TableColumns& t : subjectDatabaseTables()) {
-        QSqlQuery kind(db);
-        kind.prepare(QStringLiteral("SELECT type FROM sqlite_master WHERE name = ?"));
-        kind.addBindValue(t.table);
-        if (!kind.exec())
-            return CopyResult::failure(QStringLiteral("فايل انتخاب شده خوانده نشد"),
-                                       kind.lastError().text());
-        if (!kind.next() || kind.value(0).toString() != QLatin1String("table"))
-            return CopyResult::failure(
-                QStringLiteral("جدول %1 در فايل انتخاب شده نيست").arg(t.table));
-        QSqlQuery info(db);
-        if (!info.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quotedName(t.table))))
-            return CopyResult::failure(
-                QStringLiteral("جدول %1 در فايل انتخاب شده خوانده نشد").arg(t.table),
-                info.lastError().text());
-        QStringList present;
-        while (info.next())
-            present << info.value(1).toString();
-        for (const QString& column : t.columns) {
-            if (!present.contains(column))
-                return CopyResult::failure(
-                    QStringLiteral("ستون %1 در جدول %2 فايل انتخاب شده نيست").arg(column, t.table));
-        }
-    }
+    const SchemaCheck found = checkSchema(db, schema::subjectFile());
+    if (found.error.isValid())
+        return CopyResult::failure(QStringLiteral("فايل انتخاب شده خوانده نشد"),
+                                   found.error.text());
+    if (!found.column.isEmpty())
+        return CopyResult::failure(QStringLiteral("ستون %1 در جدول %2 فايل انتخاب شده نيست")
+                                       .arg(found.column, found.table));
+    if (!found.table.isEmpty())
+        return CopyResult::failure(
+            QStringLiteral("جدول %1 در فايل انتخاب شده نيست").arg(found.table));
     return CopyResult::success();
 }
 
@@ -401,15 +342,19 @@ CopyResult restoreFrom(const AppFolder& folder, const QString& source, const QDa
 
 // Why the copy failed, from SQLite's error on the connection that made it: the disk is
 // full, the file is busy, missing or no database, or the copy could not be written.
-CopyResult copyFailure(const QString& database, const QString& place, const Connection& db) {
+CopyResult copyFailure(const QString& database, const QString& place, const Connection& db,
+                       QFile& copy) {
     const QSqlError error = db.isOpen() ? db.lastError() : db.openError();
     const StoreFailure why = storeFailure(database, error);
-    const int systemError = db.systemError();
-    if (why.kind == StoreFailure::Kind::DiskFull || isDiskFull(systemError))
+    if (why.kind == StoreFailure::Kind::DiskFull)
         return failure(writeFailure(place, ENOSPC), why.detail);
     if (why.kind == StoreFailure::Kind::Locked || why.kind == StoreFailure::Kind::Missing ||
         why.kind == StoreFailure::Kind::NotADatabase)
         return failure(describe(why), why.detail);
+    // SQLite tells a write that the system refused only as an I/O error; writing to the
+    // copy once more shows why (a file size limit, a quota).
+    if (const int refused = writeProbe(copy); refused != 0)
+        return failure(writeFailure(place, refused), why.detail);
     return failure(QStringLiteral("نسخه پشتيبان در پوشه %1 ساخته نشد").arg(isolatedPath(place)),
                    why.detail);
 }
@@ -417,11 +362,11 @@ CopyResult copyFailure(const QString& database, const QString& place, const Conn
 // The copy made by VACUUM INTO, through a connection of this thread's own: SQLite reads
 // the database under one read lock, so the copy is one consistent state of it even while
 // another program writes.
-CopyResult vacuumInto(const QString& database, const QString& copy, const QString& place) {
+CopyResult vacuumInto(const QString& database, QFile& copy, const QString& place) {
     Connection db(database, busyOption());
-    if (db.isOpen() && db.exec(QStringLiteral("VACUUM INTO ?"), {copy}))
+    if (db.isOpen() && db.exec(QStringLiteral("VACUUM INTO ?"), {copy.fileName()}))
         return CopyResult::success();
-    return copyFailure(database, place, db);
+    return copyFailure(database, place, db, copy);
 }
 
 // Runs work on a helper thread and calls look every few milliseconds on this one until
@@ -443,7 +388,7 @@ CopyResult backupDatabase(const AppFolder& folder, const QString& target,
                           const CopyProgress& progress) {
     // The subject tables on a server: the backup is made from there.
     if (const SubjectStoreAddress address = subjectStoreAddress(folder); address.server)
-        return backupServer(folder, *address.server, target, progress);
+        return backupServer(*address.server, target, progress);
     const QString database = folder.subjectDatabase();
     const QFileInfo from(database);
     if (!from.isFile())
@@ -472,7 +417,7 @@ CopyResult backupDatabase(const AppFolder& folder, const QString& target,
         }
     };
     // SQLite tells nothing while it copies: the size of its copy is looked at meanwhile.
-    CopyResult result = whileLooking([&] { return vacuumInto(database, copy, place); },
+    CopyResult result = whileLooking([&] { return vacuumInto(database, out, place); },
                                      [&] { report(QFileInfo(copy).size()); }, progress);
     if (!result.ok)
         return result;
@@ -504,20 +449,22 @@ QString safetyCopyPath(const AppFolder& folder, const QDateTime& now) {
 
 RestoreResult restoreDatabase(const AppFolder& folder, const QString& source, const QDateTime& now,
                               const CopyProgress& progress) {
-    RestoreResult result;
-    if (const SubjectStoreAddress address = subjectStoreAddress(folder); address.server) {
+    QString safetyCopy;
+    CopyResult copied = [&] {
+        const SubjectStoreAddress address = subjectStoreAddress(folder);
+        if (!address.server)
+            return restoreFrom(folder, source, now, progress, safetyCopy);
         // The server's rows as they are now are kept first, as the file is kept below.
-        static_cast<CopyResult&>(result) = restoreServer(*address.server, source, progress, [&] {
+        return restoreServer(*address.server, source, progress, [&] {
             const QString safety = safetyCopyPath(folder, now);
             QDir().mkpath(QFileInfo(safety).absolutePath());
-            const CopyResult kept = backupServer(folder, *address.server, safety, progress);
+            const CopyResult kept = backupServer(*address.server, safety, progress);
             if (kept.ok)
-                result.safetyCopy = safety;
+                safetyCopy = safety;
             return kept;
         });
-    } else {
-        static_cast<CopyResult&>(result) = restoreFrom(folder, source, now, progress, result.safetyCopy);
-    }
+    }();
+    RestoreResult result{std::move(copied), safetyCopy};
     if (!result.ok) {
         // A safety copy made for a replace that then failed stays: it is HOVDB.mdb as it
         // still is, harmless, and the operator was told nothing changed.

@@ -1,26 +1,24 @@
 #include "data/databasecheck.h"
 
 #include "data/databasefile.h"
-#include "data/normsdb.h"
-#include "data/settingsdb.h"
-#include "data/subjectdb.h"
+#include "data/schema.h"
 
 namespace hov {
 
 QList<StoreFailure> checkDatabaseFiles(const AppFolder& folder) {
     const struct {
         QString path;
-        const QStringList& tables;
-    } files[] = {{folder.settingsDatabase(), SettingsDb::tables()},
-                 {folder.normsDatabase(), NormsDb::tables()}};
+        const QList<schema::Table>& tables;
+    } files[] = {{folder.settingsDatabase(), schema::settingsFile()},
+                 {folder.normsDatabase(), schema::normsFile()}};
     QList<StoreFailure> failures;
     // The subject tables: HOVDB.mdb, or the server database.conf names.
-    if (DatabaseFile subjects(subjectStoreAddress(folder), SubjectDb::tables()); !subjects.isOpen())
-        failures << subjects.lastFailure();
+    if (DatabaseFile subjects(subjectStoreAddress(folder), schema::subjectFile()); !subjects.isOpen())
+        failures << subjects.failure();
     for (const auto& f : files) {
         DatabaseFile file(f.path, f.tables);
         if (!file.isOpen())
-            failures << file.lastFailure();
+            failures << file.failure();
     }
     return failures;
 }

@@ -4,35 +4,81 @@
 
 #include <QAtomicInteger>
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include <sqlite3.h>
-
 namespace hov {
 
-sqlite3* sqliteHandle(const QSqlDatabase& db) {
-    if (!db.isValid() || !db.driver())
-        return nullptr;
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(handle.constData());
+namespace {
+
+// The one place the engines differ in reading their own layout: every table (views do not
+// count) with each of its columns, as rows of (table, column), and how the engine compares
+// the quoted names the stores use. On a server, the tables the connection finds by their
+// names (its search path), the server's own catalogues aside; its quoted names keep their case.
+struct Layout {
+    QString sql;
+    Qt::CaseSensitivity names;
+};
+Layout layoutOf(const QSqlDatabase& db) {
+    if (db.driverName() == QLatin1String("QPSQL"))
+        return {QStringLiteral(
+            "SELECT c.relname, a.attname FROM pg_catalog.pg_class c "
+            "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+            "LEFT JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
+            "WHERE c.relkind IN ('r', 'p') AND n.nspname NOT IN ('pg_catalog', 'information_schema') "
+            "AND pg_catalog.pg_table_is_visible(c.oid)"),
+                Qt::CaseSensitive};
+    return {QStringLiteral("SELECT m.name, p.name FROM sqlite_master m "
+                           "LEFT JOIN pragma_table_info(m.name) p WHERE m.type = 'table'"),
+            Qt::CaseInsensitive};
+}
+
+} // namespace
+
+SchemaCheck checkSchema(const QSqlDatabase& db, const QList<schema::Table>& tables) {
+    SchemaCheck check;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    const Layout layout = layoutOf(db);
+    const auto key = [&](const QString& name) {
+        return layout.names == Qt::CaseSensitive ? name : name.toCaseFolded();
+    };
+    if (!q.exec(layout.sql)) {
+        check.error = q.lastError();
+        return check;
+    }
+    // Table names as the engine compares them; the columns of each.
+    QHash<QString, QStringList> present;
+    while (q.next()) {
+        QStringList& columns = present[key(q.value(0).toString())];
+        if (!q.value(1).isNull())
+            columns << q.value(1).toString();
+    }
+    if (q.lastError().isValid()) {
+        check.error = q.lastError();
+        return check;
+    }
+    check.empty = present.isEmpty();
+    for (const schema::Table& table : tables) {
+        const auto found = present.constFind(key(table.name));
+        if (found == present.cend()) {
+            check.table = table.name;
+            return check;
+        }
+        for (const schema::Column& column : table.columns)
+            if (!found->contains(column.name, layout.names)) {
+                check.table = table.name;
+                check.column = column.name;
+                return check;
+            }
+    }
+    return check;
 }
 
 namespace {
 QAtomicInteger<quint64> connectionCounter;
-
-// SQLite reads a double-quoted identifier that names no column as a text literal, so a
-// file lacking a column would read the column's name as every value. Columns are always
-// double-quoted here: make such a read fail instead.
-void refuseQuotedLiterals(const QSqlDatabase& db) {
-    if (sqlite3* connection = sqliteHandle(db)) {
-        sqlite3_db_config(connection, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
-        sqlite3_db_config(connection, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-    }
-}
 // One self-contained file after every commit, so that a byte copy is the whole database,
 // and every commit on the disk before the call returns. A file that arrives in WAL mode
 // (a copy from elsewhere) is switched back here, its -wal and -shm files going with it;
@@ -61,7 +107,7 @@ StoreFailure setUpJournal(const QSqlDatabase& db, const QString& path) {
 
 } // namespace
 
-DatabaseFile::DatabaseFile(const QString& path, const QStringList& requiredTables)
+DatabaseFile::DatabaseFile(const QString& path, const QList<schema::Table>& tables)
     : path_(path),
       connectionName_(QStringLiteral("hov-%1").arg(connectionCounter.fetchAndAddRelaxed(1))) {
     openFailure_.path = path_;
@@ -79,52 +125,44 @@ DatabaseFile::DatabaseFile(const QString& path, const QStringList& requiredTable
         failure_ = openFailure_;
         return;
     }
-    refuseQuotedLiterals(db);
-    QSqlQuery pragma(db);
     // A file that is not a database, or not one of ours, shows up here, not at the first
     // real query.
-    if (!pragma.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"))) {
-        openFailure_ = storeFailure(path_, pragma.lastError());
+    const SchemaCheck check = checkSchema(db, tables);
+    if (check.error.isValid()) {
+        openFailure_ = storeFailure(path_, check.error);
         if (openFailure_.kind == StoreFailure::Kind::Other)
             openFailure_.kind = StoreFailure::Kind::NotADatabase;
+    } else if (!check.column.isEmpty()) {
+        openFailure_ = {StoreFailure::Kind::MissingColumn, path_,
+                        check.table + QLatin1Char('.') + check.column, QString()};
+        openFailure_.detail = openFailure_.reason;
+    } else if (!check.table.isEmpty()) {
+        openFailure_ = {StoreFailure::Kind::MissingTable, path_, check.table, QString()};
     } else {
-        QStringList present;
-        while (pragma.next())
-            present << pragma.value(0).toString();
-        openFailure_ = StoreFailure();
-        for (const QString& table : requiredTables)
-            if (!present.contains(table, Qt::CaseInsensitive)) {
-                openFailure_ = {StoreFailure::Kind::MissingTable, path_, table, QString()};
-                break;
-            }
-        pragma = QSqlQuery();
-        if (!openFailure_.isFailure())
-            openFailure_ = setUpJournal(db, path_);
+        openFailure_ = setUpJournal(db, path_);
     }
     if (openFailure_.isFailure()) {
         failure_ = openFailure_;
-        pragma = QSqlQuery();
         db.close();
         return;
     }
     open_ = true;
 }
 
-DatabaseFile::DatabaseFile(const ServerConfig& server, const QStringList& requiredTables)
+DatabaseFile::DatabaseFile(const ServerConfig& server, const QList<schema::Table>& tables)
     : path_(server.displayName()),
       server_(server),
-      requiredTables_(requiredTables),
+      tables_(tables),
       connectionName_(QStringLiteral("hov-%1").arg(connectionCounter.fetchAndAddRelaxed(1))) {
     openServer();
 }
 
-DatabaseFile::DatabaseFile(const SubjectStoreAddress& address, const QStringList& requiredTables)
-    : DatabaseFile(address.server || !address.problem.isEmpty() ? QString() : address.file,
-                   requiredTables) {
+DatabaseFile::DatabaseFile(const SubjectStoreAddress& address, const QList<schema::Table>& tables)
+    : DatabaseFile(address.server || !address.problem.isEmpty() ? QString() : address.file, tables) {
     if (address.server) {
         path_ = address.server->displayName();
         server_ = address.server;
-        requiredTables_ = requiredTables;
+        tables_ = tables;
         openServer();
     } else if (!address.problem.isEmpty()) {
         path_ = address.file;
@@ -175,32 +213,24 @@ void DatabaseFile::openServer() {
         failure_ = openFailure_;
         return;
     }
-    QSqlQuery q(db);
-    // The tables the connection finds by their names (its search path), the server's own
-    // catalogues aside.
-    if (!q.exec(QStringLiteral("SELECT c.relname FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n "
-                               "ON n.oid = c.relnamespace WHERE c.relkind IN ('r', 'p') "
-                               "AND n.nspname NOT IN ('pg_catalog', 'information_schema') "
-                               "AND pg_catalog.pg_table_is_visible(c.oid)"))) {
-        openFailure_ = serverFailure(path_, q.lastError());
+    openFailure_.kind = StoreFailure::Kind::None;
+    const SchemaCheck check = checkSchema(db, tables_);
+    if (check.error.isValid()) {
+        openFailure_ = serverFailure(path_, check.error);
+    } else if (!check.column.isEmpty()) {
+        openFailure_.kind = StoreFailure::Kind::MissingColumn;
+        openFailure_.reason = check.table + QLatin1Char('.') + check.column;
+        openFailure_.detail = openFailure_.reason;
+    } else if (!check.table.isEmpty()) {
+        // An empty database says so as a whole.
+        openFailure_.kind = StoreFailure::Kind::MissingTable;
+        openFailure_.reason = check.empty ? QString() : check.table;
+    }
+    if (openFailure_.isFailure()) {
         failure_ = openFailure_;
-        q = QSqlQuery();
         db.close();
         return;
     }
-    QStringList present;
-    while (q.next())
-        present << q.value(0).toString();
-    q = QSqlQuery();
-    for (const QString& table : requiredTables_)
-        if (!present.contains(table)) {
-            // An empty database says so as a whole.
-            openFailure_.kind = StoreFailure::Kind::MissingTable;
-            openFailure_.reason = present.isEmpty() ? QString() : table;
-            failure_ = openFailure_;
-            db.close();
-            return;
-        }
     openFailure_ = StoreFailure();
     open_ = true;
 }

@@ -49,6 +49,16 @@ private:
 
 } // namespace
 
+int writeProbe(QFile& file) {
+    if (!file.seek(file.size()))
+        return EIO;
+    const QByteArray zeros(kCopyChunkBytes, '\0');
+    errno = 0;
+    if (file.write(zeros) == zeros.size() && file.flush())
+        return 0;
+    return errno != 0 ? errno : EIO;
+}
+
 QString writeFailure(const QString& folder, int systemError) {
     if (isDiskFull(systemError))
         return QStringLiteral("ديسک پر است؛ نوشتن در پوشه %1 کامل نشد").arg(isolatedPath(folder));

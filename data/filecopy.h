@@ -65,6 +65,10 @@ CopyResult copyFileSafely(const QString& source, const QString& target,
 CopyResult copyFileSafely(QFile& source, const QString& target, const CopyProgress& progress = {},
                           const BeforeReplace& beforeReplace = {});
 
+// Writes a chunk of zeros at the end of the file: 0 when it went through, otherwise the
+// system's error number (ENOSPC, EFBIG, ...). For a write failure reported without one.
+int writeProbe(QFile& file);
+
 // A write failure's reason: that the disk is full when the system said so, otherwise that
 // writing into folder could not be finished.
 QString writeFailure(const QString& folder, int systemError);

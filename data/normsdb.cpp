@@ -13,40 +13,28 @@ QString textOf(const QVariant& value) {
     return value.isNull() ? QString() : value.toString();
 }
 
-// The T-score columns of tp: the scale code followed by "m" or "f".
-QString normColumn(int scale, QChar sex) {
-    return QLatin1String(kScales[static_cast<size_t>(scale)].code) + sex;
-}
+const QString& kTp = schema::kNorms;
+const QString& kTaf = schema::kParagraphs;
+// The paragraph columns read, of the ones Taf holds.
+constexpr int kParagraphsRead = static_cast<int>(std::tuple_size_v<decltype(ParagraphRow::paragraphs)>);
 
 } // namespace
 
-NormsDb::NormsDb(const AppFolder& folder) : file_(folder.normsDatabase(), tables()) {}
+NormsDb::NormsDb(const AppFolder& folder) : file_(folder.normsDatabase(), schema::normsFile()) {}
 
-const QStringList& NormsDb::tables() {
-    static const QStringList names{QStringLiteral("tp"), QStringLiteral("Taf")};
-    return names;
-}
-
-// A column named with its table: SQLite reads a lone double-quoted name that is not a column
-// as a text literal, so a file that lacks the column would read its name as every value.
-QString NormsDb::column(const QString& table, const QString& name) const {
-    return file_.table(table) + QLatin1Char('.') + file_.column(name);
-}
-
-std::optional<QList<NormRow>> NormsDb::normRows() {
+Result<QList<NormRow>> NormsDb::normRows() {
     if (!file_.begin())
-        return std::nullopt;
-    QStringList columns{column(QStringLiteral("tp"), QStringLiteral("Score"))};
-    for (int k = 0; k < kScaleCount; ++k)
-        columns << column(QStringLiteral("tp"), normColumn(k, QLatin1Char('m')));
-    for (int k = 0; k < kScaleCount; ++k)
-        columns << column(QStringLiteral("tp"), normColumn(k, QLatin1Char('f')));
+        return file_.failed<QList<NormRow>>();
+    QStringList columns{file_.column(kTp, schema::kNormScore)};
+    for (bool female : {false, true})
+        for (int k = 0; k < kScaleCount; ++k)
+            columns << file_.column(kTp, schema::normColumn(k, female));
     QSqlQuery q(file_.database());
     q.setForwardOnly(true);
     // A plain scan gives the table's own order, in which the first of a repeated Score wins.
     if (!file_.exec(q, QStringLiteral("SELECT %1 FROM %2")
-                           .arg(columns.join(QStringLiteral(", ")), file_.table(QStringLiteral("tp")))))
-        return std::nullopt;
+                           .arg(columns.join(QStringLiteral(", ")), file_.table(kTp))))
+        return file_.failed<QList<NormRow>>();
     QList<NormRow> rows;
     while (q.next()) {
         NormRow row;
@@ -59,36 +47,37 @@ std::optional<QList<NormRow>> NormsDb::normRows() {
     }
     if (q.lastError().isValid()) {
         file_.fail(q.lastError());
-        return std::nullopt;
+        return file_.failed<QList<NormRow>>();
     }
-    return rows;
+    return Result<QList<NormRow>>::found(rows);
 }
 
-std::optional<QList<ParagraphRow>> NormsDb::paragraphRows() {
+Result<QList<ParagraphRow>> NormsDb::paragraphRows() {
     if (!file_.begin())
-        return std::nullopt;
+        return file_.failed<QList<ParagraphRow>>();
     QSqlQuery q(file_.database());
     q.setForwardOnly(true);
-    QStringList columns;
-    for (const char* name : {"id", "Name", "1", "2", "3", "4"})
-        columns << column(QStringLiteral("Taf"), QLatin1String(name));
+    QStringList columns{file_.column(kTaf, schema::kParagraphId),
+                        file_.column(kTaf, schema::kParagraphName)};
+    for (int c = 0; c < kParagraphsRead; ++c)
+        columns << file_.column(kTaf, schema::paragraphColumn(c));
     if (!file_.exec(q, QStringLiteral("SELECT %1 FROM %2")
-                           .arg(columns.join(QStringLiteral(", ")), file_.table(QStringLiteral("Taf")))))
-        return std::nullopt;
+                           .arg(columns.join(QStringLiteral(", ")), file_.table(kTaf))))
+        return file_.failed<QList<ParagraphRow>>();
     QList<ParagraphRow> rows;
     while (q.next()) {
         ParagraphRow row;
         row.id = textOf(q.value(0));
         row.name = textOf(q.value(1));
-        for (int c = 0; c < 4; ++c)
+        for (int c = 0; c < kParagraphsRead; ++c)
             row.paragraphs[static_cast<size_t>(c)] = textOf(q.value(2 + c));
         rows.append(row);
     }
     if (q.lastError().isValid()) {
         file_.fail(q.lastError());
-        return std::nullopt;
+        return file_.failed<QList<ParagraphRow>>();
     }
-    return rows;
+    return Result<QList<ParagraphRow>>::found(rows);
 }
 
 } // namespace hov

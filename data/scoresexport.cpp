@@ -52,16 +52,16 @@ QList<QStringList> scoresTable(const QList<SubjectDb::SubjectScores>& subjects,
 ScoresExportOutcome exportScores(SubjectDb& db, const AppFolder& folder, const QStringList& codes,
                                  const QString& path, const TScoreConverter& convert) {
     using Stage = ScoresExportOutcome::Stage;
-    const std::optional<QList<SubjectDb::SubjectScores>> subjects = db.allSubjectScores();
+    const Result<QList<SubjectDb::SubjectScores>> subjects = db.allSubjectScores();
     if (!subjects)
-        return {Stage::ScoresNotRead, db.lastFailure(), {}};
+        return {Stage::ScoresNotRead, subjects.failure(), {}};
     TScoreConverter toT = convert;
     if (!toT) {
         NormsDb norms(folder);
-        std::optional<QList<NormRow>> rows = norms.normRows();
+        const Result<QList<NormRow>> rows = norms.normRows();
         if (!rows)
-            return {Stage::NormsNotRead, norms.lastFailure(), {}};
-        toT = [rows = std::move(*rows)](const ScaleTexts& raw, const QString& sex) {
+            return {Stage::NormsNotRead, rows.failure(), {}};
+        toT = [rows = *rows](const ScaleTexts& raw, const QString& sex) {
             return convertToTScores(raw, sex, rows);
         };
     }

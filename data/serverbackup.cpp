@@ -5,7 +5,7 @@
 #include "data/databasefile.h"
 #include "data/platform/inusemark.h"
 #include "data/storefailure.h"
-#include "data/subjectdb.h"
+#include "data/schema.h"
 
 #include <QAtomicInteger>
 #include <QFileInfo>
@@ -23,8 +23,23 @@ namespace {
 
 // The tables a backup holds, as HOVDB.mdb does.
 const QStringList& backupTables() {
-    static const QStringList tables = SubjectDb::tables() + QStringList{QStringLiteral("Theme")};
+    static const QStringList tables = [] {
+        QStringList names;
+        for (const schema::Table& table : schema::subjectFile())
+            names << table.name;
+        return names;
+    }();
     return tables;
+}
+
+// The tables whose rows the engine numbers (their ID column).
+QStringList numberedTables() {
+    QStringList names;
+    for (const schema::Table& table : schema::subjectFile())
+        for (const schema::Column& column : table.columns)
+            if (column.key == schema::Key::Identity)
+                names << table.name;
+    return names;
 }
 
 QAtomicInteger<quint64> connectionCounter;
@@ -64,8 +79,8 @@ CopyResult failed(const QString& reason, const QSqlError& error) {
 }
 
 CopyResult serverFailed(const DatabaseFile& server, const QString& lead) {
-    return CopyResult::failure(lead + QLatin1Char('\n') + describe(server.lastFailure()),
-                               server.lastFailure().detail);
+    return CopyResult::failure(lead + QLatin1Char('\n') + describe(server.failure()),
+                               server.failure().detail);
 }
 
 // The rows of every backup table, for the progress bar.
@@ -127,30 +142,9 @@ bool copyTable(const QSqlDatabase& from, const QSqlDatabase& to, const QString& 
     return true;
 }
 
-// The layout of the subject tables, as the template HOVDB.mdb holds it.
-CopyResult templateLayout(const AppFolder& folder, QStringList& statements) {
-    const QString path = folder.sharedFolder() + QLatin1Char('/') + AppFolder::kSubjectDatabaseName;
-    if (!QFileInfo(path).isFile())
-        return CopyResult::failure(QStringLiteral("فايل الگوي %1 پيدا نشد").arg(isolatedPath(path)));
-    FileConnection layout(path, QStringLiteral("QSQLITE_OPEN_READONLY"));
-    QSqlQuery q(layout.database());
-    if (!q.exec(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table'")))
-        return failed(QStringLiteral("فايل الگوي %1 خوانده نشد").arg(isolatedPath(path)), q.lastError());
-    while (q.next())
-        if (backupTables().contains(q.value(0).toString()))
-            statements << q.value(1).toString();
-    if (statements.size() != backupTables().size())
-        return CopyResult::failure(QStringLiteral("فايل الگوي %1 جدول هاي اين برنامه را ندارد").arg(isolatedPath(path)));
-    return CopyResult::success();
-}
-
-CopyResult fillBackup(const AppFolder& folder, const ServerConfig& config, const QString& copy,
-                      const CopyProgress& progress) {
-    QStringList layout;
-    if (const CopyResult read = templateLayout(folder, layout); !read.ok)
-        return read;
+CopyResult fillBackup(const ServerConfig& config, const QString& copy, const CopyProgress& progress) {
     const QString lead = QStringLiteral("نسخه پشتيبان ساخته نشد");
-    DatabaseFile server(config, SubjectDb::tables());
+    DatabaseFile server(config, schema::subjectFile());
     if (!server.begin())
         return serverFailed(server, lead);
     QSqlDatabase from = server.database();
@@ -169,9 +163,10 @@ CopyResult fillBackup(const AppFolder& folder, const ServerConfig& config, const
     qint64 done = 0;
     const qint64 total = rowCount(from);
     bool ok = to.isOpen() && to.transaction();
-    for (const QString& statement : layout) {
+    // The tables laid out as every HOVDB.mdb is (data/schema.h).
+    for (const schema::Table& table : schema::subjectFile()) {
         QSqlQuery create(to);
-        ok = ok && create.exec(statement);
+        ok = ok && create.exec(schema::createTableSql(table, *to.driver(), schema::sqliteDialect()));
         if (!ok && !errors.write.isValid())
             errors.write = create.isActive() ? to.lastError() : create.lastError();
     }
@@ -192,8 +187,7 @@ CopyResult fillBackup(const AppFolder& folder, const ServerConfig& config, const
 
 } // namespace
 
-CopyResult backupServer(const AppFolder& folder, const ServerConfig& server, const QString& target,
-                        const CopyProgress& progress) {
+CopyResult backupServer(const ServerConfig& server, const QString& target, const CopyProgress& progress) {
     std::unique_ptr<QTemporaryFile> temporary;
     if (const CopyResult opened = openTemporaryBeside(target, temporary); !opened.ok)
         return opened;
@@ -201,7 +195,7 @@ CopyResult backupServer(const AppFolder& folder, const ServerConfig& server, con
     const QString copy = out.fileName();
     // Marked while it is being made: a program starting meanwhile leaves it alone.
     markInUse(out.handle());
-    if (const CopyResult filled = fillBackup(folder, server, copy, progress); !filled.ok)
+    if (const CopyResult filled = fillBackup(server, copy, progress); !filled.ok)
         return filled;
     if (const CopyResult synced = syncTemporary(out); !synced.ok)
         return synced;
@@ -220,7 +214,7 @@ CopyResult replaceRows(const ServerConfig& config, const QString& source, const 
     QSqlDatabase from = file.database();
     if (!from.isOpen())
         return failed(QStringLiteral("فايل انتخاب شده باز نشد"), from.lastError());
-    DatabaseFile server(config, SubjectDb::tables());
+    DatabaseFile server(config, schema::subjectFile());
     if (!server.begin())
         return serverFailed(server, lead);
     QSqlDatabase to = server.database();
@@ -247,12 +241,10 @@ CopyResult replaceRows(const ServerConfig& config, const QString& source, const 
                            : server.fail(StoreFailure::Kind::Other,
                                          QStringLiteral("فايل انتخاب شده خوانده نشد: ") + errors.read.text());
         // The IDs go on after the restored ones.
-        for (const QString& table : SubjectDb::tables()) {
-            if (table == QLatin1String("QUS"))
-                continue;
+        for (const QString& table : numberedTables()) {
             if (!server.exec(q, QStringLiteral("SELECT setval(pg_get_serial_sequence(?, 'ID'), "
                                                "COALESCE(MAX(%1), 0) + 1, false) FROM %2")
-                                    .arg(quoted(to, QStringLiteral("ID"), QSqlDriver::FieldName),
+                                    .arg(quoted(to, schema::kId, QSqlDriver::FieldName),
                                          quoted(to, table, QSqlDriver::TableName)),
                                 {quoted(to, table, QSqlDriver::TableName)}))
                 return false;

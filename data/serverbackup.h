@@ -13,11 +13,10 @@ namespace hov {
 // restores into either store.
 
 // Writes the server's subject tables into a new embedded subject database at target: the
-// tables laid out as in the template HOVDB.mdb of the shared folder, the rows read in one
+// tables laid out as in every HOVDB.mdb (data/schema.h), the rows read in one
 // snapshot of the server (one consistent state while other workstations write), private,
 // on the disk and checked like a file to restore before it replaces an earlier file there.
-CopyResult backupServer(const AppFolder& folder, const ServerConfig& server, const QString& target,
-                        const CopyProgress& progress = {});
+CopyResult backupServer(const ServerConfig& server, const QString& target, const CopyProgress& progress = {});
 
 // Replaces every row of the server's subject tables by the rows of the backup at source, in
 // one transaction: the server holds either its rows as they were or exactly the backup's.

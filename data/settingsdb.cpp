@@ -22,66 +22,42 @@ QString ClinicSettings::contactBlock() const {
 
 namespace {
 
-const QString kTheme = QStringLiteral("Theme");
-
-// The Theme columns that hold text, and the field each one fills.
-struct TextColumn {
-    const char* column;
-    QString ClinicSettings::*member;
-};
-constexpr TextColumn kTextColumns[] = {
-    {"Name", &ClinicSettings::name},       {"Adress", &ClinicSettings::address},
-    {"T1", &ClinicSettings::email},        {"T2", &ClinicSettings::telegram},
-    {"T3", &ClinicSettings::instagram},    {"T4", &ClinicSettings::website},
-    {"T5", &ClinicSettings::twitter},      {"T6", &ClinicSettings::phone},
-    {"T11", &ClinicSettings::subjectTerm}, {"TH", &ClinicSettings::theme}};
+const QString& kTheme = schema::kSettings;
 
 } // namespace
 
-SettingsDb::SettingsDb(const AppFolder& folder) : file_(folder.settingsDatabase(), tables()) {}
+SettingsDb::SettingsDb(const AppFolder& folder)
+    : file_(folder.settingsDatabase(), schema::settingsFile()) {}
 
-const QStringList& SettingsDb::tables() {
-    static const QStringList names{kTheme};
-    return names;
-}
-
-ClinicSettings SettingsDb::load() {
+Result<ClinicSettings> SettingsDb::load() {
     ClinicSettings s;
     if (!file_.begin())
-        return s;
+        return file_.failed<ClinicSettings>();
     QSqlQuery q(file_.database());
     q.setForwardOnly(true);
     if (!file_.exec(q, QStringLiteral("SELECT * FROM %1").arg(file_.table(kTheme))))
-        return s;
+        return file_.failed<ClinicSettings>();
     if (!q.next()) {
-        if (q.lastError().isValid())
+        if (q.lastError().isValid()) {
             file_.fail(q.lastError());
-        return s;
+            return file_.failed<ClinicSettings>();
+        }
+        return Result<ClinicSettings>::found(s);
     }
     const QSqlRecord record = q.record();
-    auto value = [&](const char* column) {
-        const int index = record.indexOf(QLatin1String(column));
-        return index < 0 ? QVariant() : q.value(index);
-    };
-    for (const TextColumn& c : kTextColumns)
-        s.*c.member = value(c.column).toString();
-    s.logo = value("logo").toByteArray();
-    s.printLogo = value("Check1").toInt() != 0;
-    return s;
+    auto value = [&](const QString& column) { return q.value(record.indexOf(column)); };
+    for (const auto& c : schema::kSettingsFields)
+        s.*c.member = value(QLatin1String(c.column)).toString();
+    s.logo = value(schema::kLogo).toByteArray();
+    s.printLogo = value(schema::kPrintLogo).toInt() != 0;
+    return Result<ClinicSettings>::found(s);
 }
 
 // ---- Writes of the settings panels ---------------------------------------------------
 
-std::optional<ClinicSettings> SettingsDb::read() {
-    ClinicSettings s = load();
-    if (lastFailure().isFailure())
-        return std::nullopt;
-    return s;
-}
-
-bool SettingsDb::writeRow(const QStringList& columns, const QVariantList& values) {
+Result<void> SettingsDb::writeRow(const QStringList& columns, const QVariantList& values) {
     if (!file_.begin())
-        return false;
+        return file_.failed<void>();
     QStringList sets;
     QStringList names;
     QStringList marks;
@@ -90,7 +66,7 @@ bool SettingsDb::writeRow(const QStringList& columns, const QVariantList& values
         names << file_.column(column);
         marks << QStringLiteral("?");
     }
-    return file_.inTransaction([&] {
+    return file_.done(file_.inTransaction([&] {
         // The table holds one row. Should a copied file hold more, every row gets the
         // value, so whichever row a reader takes first shows what the operator saved.
         QSqlQuery q(file_.database());
@@ -105,23 +81,26 @@ bool SettingsDb::writeRow(const QStringList& columns, const QVariantList& values
                                    .arg(file_.table(kTheme), names.join(QStringLiteral(", ")),
                                         marks.join(QStringLiteral(", "))),
                           values);
-    });
+    }));
 }
 
-bool SettingsDb::saveProfile(const ClinicSettings& s) {
-    return writeRow({QStringLiteral("Name"), QStringLiteral("Adress"), QStringLiteral("T1"),
-                     QStringLiteral("T2"), QStringLiteral("T3"), QStringLiteral("T4"),
-                     QStringLiteral("T5"), QStringLiteral("T6"), QStringLiteral("T11")},
-                    {s.name, s.address, s.email, s.telegram, s.instagram, s.website, s.twitter,
-                     s.phone, s.subjectTerm});
+Result<void> SettingsDb::saveProfile(const ClinicSettings& s) {
+    QStringList columns;
+    QVariantList values;
+    for (const auto& c : schema::kSettingsFields)
+        if (c.member != &ClinicSettings::theme) {
+            columns << QLatin1String(c.column);
+            values << s.*c.member;
+        }
+    return writeRow(columns, values);
 }
 
-bool SettingsDb::storeLogo(const QByteArray& bytes) {
-    return writeRow({QStringLiteral("logo")}, {bytes});
+Result<void> SettingsDb::storeLogo(const QByteArray& bytes) {
+    return writeRow({schema::kLogo}, {bytes});
 }
 
-bool SettingsDb::storePrintLogo(bool print) {
-    return writeRow({QStringLiteral("Check1")}, {print ? 1 : 0});
+Result<void> SettingsDb::storePrintLogo(bool print) {
+    return writeRow({schema::kPrintLogo}, {print ? 1 : 0});
 }
 
 } // namespace hov

@@ -13,6 +13,7 @@ namespace {
 using Kind = StoreFailure::Kind;
 
 // SQLite's primary result codes (the low byte of an extended code).
+constexpr int kSqliteError = 1;
 constexpr int kSqliteBusy = 5;
 constexpr int kSqliteLocked = 6;
 constexpr int kSqliteReadOnly = 8;
@@ -38,7 +39,8 @@ Kind kindOfCode(int code) {
     }
 }
 
-// The driver's words, for an error that came without a result code.
+// The driver's words, for an error that came without a result code (and for the one thing
+// the generic code 1 does not say: which table is missing).
 Kind kindOfText(const QString& text) {
     const struct {
         const char* words;
@@ -95,6 +97,10 @@ QString describeServerFailure(const StoreFailure& failure) {
         return QStringLiteral("پايگاه داده سرور %1 جدول %2 را ندارد؛ جدول هاي اين برنامه را با دستور "
                               "راهنماي نصب بسازيد")
             .arg(server, isolated(failure.reason));
+    case Kind::MissingColumn:
+        return QStringLiteral("پايگاه داده سرور %1 ستون %2 را ندارد؛ جدول هاي اين برنامه را با دستور "
+                              "راهنماي نصب بسازيد")
+            .arg(server, isolated(failure.reason));
     case Kind::ReadOnly:
         return QStringLiteral("کاربر اين رايانه در سرور اطلاعات %1 اجازه اين کار را ندارد").arg(server);
     case Kind::DiskFull:
@@ -142,6 +148,9 @@ QString describe(const StoreFailure& failure) {
                 .arg(file, folder);
         return QStringLiteral("فايل اطلاعاتي %1 در پوشه %2 جدول %3 را ندارد؛ فايل ناقص است يا فايل اطلاعاتي اين برنامه نيست")
             .arg(file, folder, isolated(failure.reason));
+    case Kind::MissingColumn:
+        return QStringLiteral("فايل اطلاعاتي %1 در پوشه %2 ستون %3 را ندارد؛ فايل ناقص است يا فايل اطلاعاتي اين برنامه نيست")
+            .arg(file, folder, isolated(failure.reason));
     case Kind::ReadOnly:
         return QStringLiteral("در فايل اطلاعاتي %1 نمي توان نوشت: فايل يا پوشه %2 فقط خواندني است")
             .arg(file, folder);
@@ -165,13 +174,19 @@ StoreFailure storeFailure(const QString& path, const QSqlError& error) {
     StoreFailure failure;
     failure.path = path;
     failure.detail = error.text();
+    // Qt's driver gives SQLite's extended result code (2067 for a UNIQUE constraint); its
+    // low byte is the primary one.
     bool numeric = false;
     const int code = error.nativeErrorCode().toInt(&numeric);
-    failure.kind = numeric ? kindOfCode(code) : Kind::Other;
-    // SQLite reports a missing table, a failed trigger and a bad statement alike (code 1):
-    // the words tell them apart.
-    if (failure.kind == Kind::Other)
+    if (!numeric)
         failure.kind = kindOfText(failure.detail);
+    else if ((code & 0xff) == kSqliteError)
+        // SQLite reports a missing table, a failed trigger and a bad statement alike:
+        // only the words tell a missing table from the rest.
+        failure.kind = kindOfText(failure.detail) == Kind::MissingTable ? Kind::MissingTable
+                                                                         : Kind::Other;
+    else
+        failure.kind = kindOfCode(code);
     if (failure.kind == Kind::MissingTable) {
         const qsizetype at = failure.detail.indexOf(QLatin1String("no such table:"));
         if (at >= 0)

@@ -15,6 +15,7 @@ struct StoreFailure {
         Missing,      // the file is not there, or cannot be opened at all
         NotADatabase, // garbage bytes, a damaged file
         MissingTable, // a database, but not one of ours: a table it must hold is not there
+        MissingColumn, // a table it must hold lacks a column; `reason` is "table.column"
         ReadOnly,     // the file or its folder does not allow writing
         DiskFull,     // no room left on the disk
         Locked,       // another program holds the file past the busy time-out
@@ -24,7 +25,7 @@ struct StoreFailure {
     };
     Kind kind = Kind::None;
     QString path;   // the database file; for the server, its name (ServerConfig::displayName)
-    QString reason; // Persian: the store's own words for an Other failure, or the missing table
+    QString reason; // Persian: the store's own words for an Other failure, or what is missing
     QString detail; // the driver's text, shown only as a detail
     bool onServer = false; // the subject tables on a PostgreSQL server, not in a file
 
@@ -35,8 +36,9 @@ struct StoreFailure {
 // left to right inside the sentence). Empty for Kind::None.
 QString describe(const StoreFailure& failure);
 
-// A failure of `path` from a driver error: the kind read from SQLite's result code and,
-// failing that, from the driver's text; the text itself becomes the detail.
+// A failure of `path` from a driver error: the kind read from SQLite's result code as the
+// driver reports it; the driver's words only where it gives no code, or the generic code 1
+// (to tell a missing table). The text itself becomes the detail.
 StoreFailure storeFailure(const QString& path, const QSqlError& error);
 
 // A failure of the server named `server` from a driver error: the kind read from the

@@ -23,9 +23,7 @@ const QStringList& groups() {
     return values;
 }
 
-namespace {
-
-QString Subject::*memberOf(SubjectField field) {
+QString Subject::*subjectMember(SubjectField field) {
     switch (field) {
     case SubjectField::FirstName: return &Subject::firstName;
     case SubjectField::LastName: return &Subject::lastName;
@@ -40,6 +38,8 @@ QString Subject::*memberOf(SubjectField field) {
     return &Subject::firstName;
 }
 
+namespace {
+
 constexpr SubjectField kFields[] = {SubjectField::FirstName, SubjectField::LastName,
                                     SubjectField::Sex,       SubjectField::Age,
                                     SubjectField::Marital,   SubjectField::Education,
@@ -51,7 +51,7 @@ constexpr SubjectField kFields[] = {SubjectField::FirstName, SubjectField::LastN
 SubjectChanges changedFields(const Subject& stored, const Subject& edited) {
     SubjectChanges changes;
     for (SubjectField field : kFields) {
-        QString Subject::*member = memberOf(field);
+        QString Subject::*member = subjectMember(field);
         if (edited.*member != stored.*member)
             changes.append({field, edited.*member});
     }
@@ -60,7 +60,7 @@ SubjectChanges changedFields(const Subject& stored, const Subject& edited) {
 
 void applyChanges(Subject& subject, const SubjectChanges& changes) {
     for (const auto& change : changes)
-        subject.*memberOf(change.first) = change.second;
+        subject.*subjectMember(change.first) = change.second;
 }
 
 } // namespace hov

@@ -31,6 +31,8 @@ const QStringList& groups();         // "A" to "G"
 
 // The registration fields a window may change after registration (the code never changes).
 enum class SubjectField { FirstName, LastName, Age, Sex, Marital, Group, Education, Date, Time };
+// The Subject member that holds a field.
+QString Subject::*subjectMember(SubjectField field);
 // Changed fields, each with its new value; what SubjectDb::updateSubject writes.
 using SubjectChanges = QList<QPair<SubjectField, QString>>;
 

@@ -14,14 +14,12 @@
 
 namespace hov {
 
-QString answerTableName(int table) {
-    return QStringLiteral("Answer%1").arg(table + 1);
-}
-
 namespace {
 
-const QString kIde = QStringLiteral("IDE");
-const QString kCode = QStringLiteral("Code");
+using schema::kCode;
+using schema::kId;
+const QString& kIde = schema::kSubjects;
+const QString& kQus = schema::kItemTexts;
 
 // A null text binds as SQL NULL, any other text (also the empty one) as text.
 QVariant bindable(const QString& text) {
@@ -30,40 +28,6 @@ QVariant bindable(const QString& text) {
 
 QString textOf(const QVariant& value) {
     return value.isNull() ? QString() : value.toString();
-}
-
-// The IDE columns of the registration data and the Subject field each one holds; the
-// one list both the write and the read go by.
-struct SubjectColumn {
-    const char* column;
-    QString Subject::*member;
-};
-constexpr SubjectColumn kSubjectColumns[] = {
-    {"Code", &Subject::code},      {"FName", &Subject::firstName}, {"LName", &Subject::lastName},
-    {"Sen", &Subject::age},        {"Jens", &Subject::sex},        {"Taahol", &Subject::marital},
-    {"Group", &Subject::group},    {"Tahsil", &Subject::education}, {"Date", &Subject::date},
-    {"Time", &Subject::time}};
-
-QString columnOf(SubjectField field) {
-    switch (field) {
-    case SubjectField::FirstName: return QStringLiteral("FName");
-    case SubjectField::LastName: return QStringLiteral("LName");
-    case SubjectField::Age: return QStringLiteral("Sen");
-    case SubjectField::Sex: return QStringLiteral("Jens");
-    case SubjectField::Marital: return QStringLiteral("Taahol");
-    case SubjectField::Group: return QStringLiteral("Group");
-    case SubjectField::Education: return QStringLiteral("Tahsil");
-    case SubjectField::Date: return QStringLiteral("Date");
-    case SubjectField::Time: return QStringLiteral("Time");
-    }
-    return QString();
-}
-
-// The IDE column of a scale's raw score: the scale's code, but for Ie, whose column the
-// subject table has always called Le.
-QString rawScoreColumn(int scale) {
-    const QString code = QLatin1String(scales()[static_cast<size_t>(scale)].code);
-    return code == QLatin1String("Ie") ? QStringLiteral("Le") : code;
 }
 
 // A write that found no row of the subject: deleted meanwhile in another window, or at
@@ -82,59 +46,51 @@ QString placeholders(qsizetype count) {
 
 } // namespace
 
-SubjectDb::SubjectDb(const AppFolder& folder) : file_(subjectStoreAddress(folder), tables()) {}
+SubjectDb::SubjectDb(const AppFolder& folder) : file_(subjectStoreAddress(folder), schema::subjectFile()) {}
 
-const QStringList& SubjectDb::tables() {
-    static const QStringList names{kIde, answerTableName(0), answerTableName(1),
-                                   answerTableName(2), QStringLiteral("QUS")};
-    return names;
-}
-
-std::optional<int> SubjectDb::count(const QString& table) {
+Result<int> SubjectDb::count(const QString& table) {
+    if (!file_.begin())
+        return file_.failed<int>();
     QSqlQuery q(file_.database());
     if (!file_.exec(q, QStringLiteral("SELECT COUNT(*) FROM %1").arg(file_.table(table))))
-        return std::nullopt;
+        return file_.failed<int>();
     if (!q.next()) {
         file_.fail(q.lastError());
-        return std::nullopt;
+        return file_.failed<int>();
     }
-    return q.value(0).toInt();
+    return Result<int>::found(q.value(0).toInt());
 }
 
-std::optional<int> SubjectDb::subjectCount() {
-    if (!file_.begin())
-        return std::nullopt;
+Result<int> SubjectDb::subjectCount() {
     return count(kIde);
 }
 
-std::optional<int> SubjectDb::answerRowCount(int table) {
-    if (!file_.begin())
-        return std::nullopt;
+Result<int> SubjectDb::answerRowCount(int table) {
     return count(answerTableName(table));
 }
 
 Result<Subject> SubjectDb::findSubject(const QString& code) {
     if (!file_.begin())
-        return Result<Subject>::failed(lastFailure());
+        return file_.failed<Subject>();
     QStringList columns;
-    for (const SubjectColumn& c : kSubjectColumns)
-        columns << file_.column(QLatin1String(c.column));
+    for (const auto& c : schema::kSubjectFields)
+        columns << file_.column(kIde, QLatin1String(c.column));
     QSqlQuery q(file_.database());
     q.setForwardOnly(true);
     if (!file_.exec(q, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                           .arg(columns.join(QStringLiteral(", ")), file_.table(kIde), file_.column(kCode)),
+                           .arg(columns.join(QStringLiteral(", ")), file_.table(kIde), file_.column(kIde, kCode)),
                     {code}))
-        return Result<Subject>::failed(lastFailure());
+        return file_.failed<Subject>();
     if (!q.next()) {
         if (q.lastError().isValid()) {
             file_.fail(q.lastError());
-            return Result<Subject>::failed(lastFailure());
+            return file_.failed<Subject>();
         }
         return Result<Subject>::notFound();
     }
     Subject s;
     int index = 0;
-    for (const SubjectColumn& c : kSubjectColumns)
+    for (const auto& c : schema::kSubjectFields)
         s.*c.member = textOf(q.value(index++));
     return Result<Subject>::found(s);
 }
@@ -143,7 +99,7 @@ Lookup SubjectDb::hasRow(const QString& table, const QString& code) {
     QSqlQuery q(file_.database());
     q.setForwardOnly(true);
     if (!file_.exec(q, QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?")
-                           .arg(file_.table(table), file_.column(kCode)),
+                           .arg(file_.table(table), file_.column(table, kCode)),
                     {code}))
         return Lookup::Failed;
     if (q.next())
@@ -155,30 +111,37 @@ Lookup SubjectDb::hasRow(const QString& table, const QString& code) {
     return Lookup::NotFound;
 }
 
-Lookup SubjectDb::codeExists(const QString& code) {
+Result<void> SubjectDb::lookUp(const QString& table, const QString& code) {
     if (!file_.begin())
-        return Lookup::Failed;
-    return hasRow(kIde, code);
+        return file_.failed<void>();
+    switch (hasRow(table, code)) {
+    case Lookup::Found: return Result<void>::found();
+    case Lookup::NotFound: return Result<void>::notFound();
+    case Lookup::Failed: break;
+    }
+    return file_.failed<void>();
 }
 
-Lookup SubjectDb::hasAnswerRow(const QString& code, int table) {
-    if (!file_.begin())
-        return Lookup::Failed;
-    return hasRow(answerTableName(table), code);
+Result<void> SubjectDb::codeExists(const QString& code) {
+    return lookUp(kIde, code);
+}
+
+Result<void> SubjectDb::hasAnswerRow(const QString& code, int table) {
+    return lookUp(answerTableName(table), code);
 }
 
 Result<QString> SubjectDb::lastRegisteredCode() {
     if (!file_.begin())
-        return Result<QString>::failed(lastFailure());
+        return file_.failed<QString>();
     QSqlQuery q(file_.database());
     q.setForwardOnly(true);
     if (!file_.exec(q, QStringLiteral("SELECT %1 FROM %2 ORDER BY %3 DESC LIMIT 1")
-                           .arg(file_.column(kCode), file_.table(kIde), file_.column(QStringLiteral("ID")))))
-        return Result<QString>::failed(lastFailure());
+                           .arg(file_.column(kIde, kCode), file_.table(kIde), file_.column(kIde, kId))))
+        return file_.failed<QString>();
     if (!q.next()) {
         if (q.lastError().isValid()) {
             file_.fail(q.lastError());
-            return Result<QString>::failed(lastFailure());
+            return file_.failed<QString>();
         }
         return Result<QString>::notFound();
     }
@@ -198,7 +161,7 @@ Result<QString> SubjectDb::proposeCode() {
         switch (hasRow(kIde, code)) {
         case Lookup::Found: continue;
         case Lookup::NotFound: return Result<QString>::found(code);
-        case Lookup::Failed: return Result<QString>::failed(lastFailure());
+        case Lookup::Failed: return file_.failed<QString>();
         }
     }
 }
@@ -210,7 +173,7 @@ Result<OpenedSubject> SubjectDb::openSubject(const QString& code, MissingRows ro
                                   : Result<OpenedSubject>::notFound();
     if (rows == MissingRows::Add) {
         if (!file_.inTransaction([&] { return addMissingRows(code); }))
-            return Result<OpenedSubject>::failed(lastFailure());
+            return file_.failed<OpenedSubject>();
     } else {
         // A window that stands on the three rows: a write to a row that is not there
         // would store nothing.
@@ -220,25 +183,24 @@ Result<OpenedSubject> SubjectDb::openSubject(const QString& code, MissingRows ro
                 file_.fail(StoreFailure::Kind::Other,
                            QStringLiteral("رديف پاسخ %1 پيدا نشد").arg(isolated(answerTableName(table))));
             if (row != Lookup::Found)
-                return Result<OpenedSubject>::failed(lastFailure());
+                return file_.failed<OpenedSubject>();
         }
     }
-    bool ok = false;
-    AnswerSheet answers = readAnswers(code, &ok);
-    if (!ok)
-        return Result<OpenedSubject>::failed(lastFailure());
-    return Result<OpenedSubject>::found({*subject, answers});
+    const Result<AnswerSheet> answers = readAnswers(code);
+    if (!answers)
+        return Result<OpenedSubject>::failed(answers.failure());
+    return Result<OpenedSubject>::found({*subject, *answers});
 }
 
-bool SubjectDb::registerSubject(const Subject& subject) {
+Result<void> SubjectDb::registerSubject(const Subject& subject) {
     if (!file_.begin())
-        return false;
-    return file_.inTransaction([&] {
+        return file_.failed<void>();
+    return file_.done(file_.inTransaction([&] {
         QStringList columns;
-        for (const SubjectColumn& c : kSubjectColumns)
+        for (const auto& c : schema::kSubjectFields)
             columns << file_.column(QLatin1String(c.column));
         QVariantList values;
-        for (const SubjectColumn& c : kSubjectColumns)
+        for (const auto& c : schema::kSubjectFields)
             values << bindable(subject.*c.member);
         QSqlQuery q(file_.database());
         if (!file_.exec(q, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
@@ -249,9 +211,10 @@ bool SubjectDb::registerSubject(const Subject& subject) {
         for (int table = 0; table < kAnswerTableCount; ++table) {
             // The code is new in IDE, so an answer row that carries it is left over from an
             // earlier subject; the new subject starts with no answers.
+            const QString answers = answerTableName(table);
             QSqlQuery del(file_.database());
             if (!file_.exec(del, QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
-                                     .arg(file_.table(answerTableName(table)), file_.column(kCode)),
+                                     .arg(file_.table(answers), file_.column(answers, kCode)),
                             {subject.code}))
                 return false;
             QSqlQuery ins(file_.database());
@@ -261,7 +224,7 @@ bool SubjectDb::registerSubject(const Subject& subject) {
                 return false;
         }
         return true;
-    });
+    }));
 }
 
 bool SubjectDb::setColumns(const QString& code, const QStringList& columns,
@@ -275,46 +238,47 @@ bool SubjectDb::setColumns(const QString& code, const QStringList& columns,
     binds << code;
     QSqlQuery q(file_.database());
     if (!file_.exec(q, QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                           .arg(file_.table(kIde), sets.join(QStringLiteral(", ")), file_.column(kCode)),
+                           .arg(file_.table(kIde), sets.join(QStringLiteral(", ")), file_.column(kIde, kCode)),
                     binds))
         return false;
     // A subject deleted meanwhile (in another window, say) took nothing: not a success.
     if (q.numRowsAffected() < 1)
-        return file_.fail(StoreFailure::Kind::Other, subjectNotOnFile(code));
+        return file_.fail(StoreFailure::Kind::Other,
+                          subjectNotOnFile(code));
     return true;
 }
 
-bool SubjectDb::updateSubject(const QString& code, const SubjectChanges& changes) {
+Result<void> SubjectDb::updateSubject(const QString& code, const SubjectChanges& changes) {
     if (!file_.begin())
-        return false;
+        return file_.failed<void>();
     if (changes.isEmpty())
-        return true;
+        return Result<void>::ok();
     QStringList columns;
     QStringList values;
     for (const auto& change : changes) {
-        columns << columnOf(change.first);
+        columns << schema::subjectColumn(subjectMember(change.first));
         values << change.second;
     }
-    return setColumns(code, columns, values);
+    return file_.done(setColumns(code, columns, values));
 }
 
-bool SubjectDb::storeRawScores(const QString& code, const std::array<int, kScaleCount>& scores) {
+Result<void> SubjectDb::storeRawScores(const QString& code, const std::array<int, kScaleCount>& scores) {
     if (!file_.begin())
-        return false;
+        return file_.failed<void>();
     QStringList columns;
     QStringList values;
     for (int i = 0; i < kScaleCount; ++i) {
-        columns << rawScoreColumn(i);
+        columns << schema::rawScoreColumn(i);
         values << scoreText(scores[static_cast<size_t>(i)]);
     }
     if (setColumns(code, columns, values))
-        return true;
-    // One bad column (an older file without it, say) must not cost the others; the
-    // first failure is the one reported.
-    const StoreFailure first = lastFailure();
+        return Result<void>::ok();
+    // One bad column (one dropped while the file is open, say) must not cost the others;
+    // the first failure is the one reported.
+    const StoreFailure first = file_.failure();
     for (int i = 0; i < kScaleCount; ++i)
         setColumns(code, {columns[i]}, {values[i]});
-    return file_.fail(first);
+    return Result<void>::failed(first);
 }
 
 bool SubjectDb::addMissingRows(const QString& code) {
@@ -333,37 +297,34 @@ bool SubjectDb::addMissingRows(const QString& code) {
     return true;
 }
 
-bool SubjectDb::ensureAnswerRows(const QString& code) {
+Result<void> SubjectDb::ensureAnswerRows(const QString& code) {
     if (!file_.begin())
-        return false;
-    return file_.inTransaction([&] { return addMissingRows(code); });
+        return file_.failed<void>();
+    return file_.done(file_.inTransaction([&] { return addMissingRows(code); }));
 }
 
-AnswerSheet SubjectDb::loadAnswers(const QString& code, bool* ok) {
-    bool read = false;
-    AnswerSheet sheet;
-    if (file_.begin())
-        sheet = readAnswers(code, &read);
-    if (ok)
-        *ok = read;
-    return sheet;
+Result<AnswerSheet> SubjectDb::loadAnswers(const QString& code) {
+    if (!file_.begin())
+        return file_.failed<AnswerSheet>();
+    return readAnswers(code);
 }
 
-AnswerSheet SubjectDb::readAnswers(const QString& code, bool* ok) {
+Result<AnswerSheet> SubjectDb::readAnswers(const QString& code) {
     AnswerSheet sheet;
-    *ok = true;
+    bool ok = true;
     for (int table = 0; table < kAnswerTableCount; ++table) {
         QSqlQuery q(file_.database());
         q.setForwardOnly(true);
+        const QString answers = answerTableName(table);
         if (!file_.exec(q, QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
-                               .arg(file_.table(answerTableName(table)), file_.column(kCode)),
+                               .arg(file_.table(answers), file_.column(answers, kCode)),
                         {code})) {
-            *ok = false;
+            ok = false;
             continue;
         }
         if (!q.next()) {
             if (q.lastError().isValid())
-                *ok = file_.fail(q.lastError());
+                ok = file_.fail(q.lastError());
             continue;
         }
         const QSqlRecord record = q.record();
@@ -374,23 +335,25 @@ AnswerSheet SubjectDb::readAnswers(const QString& code, bool* ok) {
                 sheet.set(item, textOf(q.value(index)));
         }
     }
-    return sheet;
+    if (!ok)
+        return file_.failed<AnswerSheet>();
+    return Result<AnswerSheet>::found(sheet);
 }
 
-bool SubjectDb::writeAnswerTable(const QString& code, int table, const AnswerSheet& sheet) {
+Result<void> SubjectDb::writeAnswerTable(const QString& code, int table, const AnswerSheet& sheet) {
     if (!file_.begin())
-        return false;
+        return file_.failed<void>();
     QList<int> items;
     items.reserve(kItemsPerTable);
     for (int item = firstItemOf(table); item < firstItemOf(table) + kItemsPerTable; ++item)
         items << item;
-    return writeItems(code, table, items, sheet);
+    return file_.done(writeItems(code, table, items, sheet));
 }
 
-bool SubjectDb::writeAllAnswers(const QString& code, const AnswerSheet& sheet) {
+Result<void> SubjectDb::writeAllAnswers(const QString& code, const AnswerSheet& sheet) {
     if (!file_.begin())
-        return false;
-    return file_.inTransaction([&] {
+        return file_.failed<void>();
+    return file_.done(file_.inTransaction([&] {
         for (int table = 0; table < kAnswerTableCount; ++table) {
             QList<int> items;
             items.reserve(kItemsPerTable);
@@ -400,14 +363,14 @@ bool SubjectDb::writeAllAnswers(const QString& code, const AnswerSheet& sheet) {
                 return false;
         }
         return true;
-    });
+    }));
 }
 
-bool SubjectDb::writeAnswerItems(const QString& code, int table, const QList<int>& items,
-                                 const AnswerSheet& sheet) {
+Result<void> SubjectDb::writeAnswerItems(const QString& code, int table, const QList<int>& items,
+                                         const AnswerSheet& sheet) {
     if (!file_.begin())
-        return false;
-    return writeItems(code, table, items, sheet);
+        return file_.failed<void>();
+    return file_.done(writeItems(code, table, items, sheet));
 }
 
 bool SubjectDb::writeItems(const QString& code, int table, const QList<int>& items,
@@ -428,9 +391,10 @@ bool SubjectDb::writeItems(const QString& code, int table, const QList<int>& ite
         binds << bindable(sheet.at(item));
     binds << code;
     QSqlQuery q(file_.database());
+    const QString answers = answerTableName(table);
     if (!file_.exec(q, QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                           .arg(file_.table(answerTableName(table)), sets.join(QStringLiteral(", ")),
-                                file_.column(kCode)),
+                           .arg(file_.table(answers), sets.join(QStringLiteral(", ")),
+                                file_.column(answers, kCode)),
                     binds))
         return false;
     if (q.numRowsAffected() == 1)
@@ -444,58 +408,59 @@ bool SubjectDb::writeItems(const QString& code, int table, const QList<int>& ite
 
 // ---- Stored interpretation (column Taf of the subject's IDE row) ----
 
-SubjectDb::StoredInterpretation SubjectDb::loadInterpretation(const QString& code) {
-    StoredInterpretation result;
+Result<QString> SubjectDb::loadInterpretation(const QString& code) {
     if (!file_.begin())
-        return result;
+        return file_.failed<QString>();
     QSqlQuery q(file_.database());
     q.setForwardOnly(true);
-    // Named with its table: a lone "Taf" that is not a column would read as the text 'Taf'.
-    const QString ide = file_.table(kIde);
-    if (!file_.exec(q, QStringLiteral("SELECT %1.%2 FROM %1 WHERE %1.%3 = ?")
-                           .arg(ide, file_.column(QStringLiteral("Taf")), file_.column(kCode)),
+    if (!file_.exec(q, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                           .arg(file_.column(kIde, schema::kInterpretation), file_.table(kIde),
+                                file_.column(kIde, kCode)),
                     {code}))
-        return result;
+        return file_.failed<QString>();
     if (!q.next()) {
         if (q.lastError().isValid()) {
             file_.fail(q.lastError());
-            return result;
+            return file_.failed<QString>();
         }
-        result.status = StoredInterpretation::Status::None;
-        return result;
+        return Result<QString>::notFound();
     }
-    result.text = textOf(q.value(0));
-    result.status = result.text.isEmpty() ? StoredInterpretation::Status::None
-                                          : StoredInterpretation::Status::Stored;
-    return result;
+    const QString text = textOf(q.value(0));
+    return text.isEmpty() ? Result<QString>::notFound() : Result<QString>::found(text);
 }
 
-bool SubjectDb::storeInterpretation(const QString& code, const QString& text) {
+Result<void> SubjectDb::storeInterpretation(const QString& code, const QString& text) {
     if (!file_.begin())
-        return false;
+        return file_.failed<void>();
     QSqlQuery q(file_.database());
     // An empty editor stores an empty text, not "nothing".
     if (!file_.exec(q, QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
-                           .arg(file_.table(kIde), file_.column(QStringLiteral("Taf")), file_.column(kCode)),
+                           .arg(file_.table(kIde), file_.column(schema::kInterpretation),
+                                file_.column(kIde, kCode)),
                     {text.isNull() ? QString(QLatin1String("")) : text, code}))
-        return false;
+        return file_.failed<void>();
     if (q.numRowsAffected() < 1)
-        return file_.fail(StoreFailure::Kind::Other, subjectNotOnFile(code));
-    return true;
+        return file_.done(file_.fail(StoreFailure::Kind::Other,
+                                     subjectNotOnFile(code)));
+    return Result<void>::ok();
 }
 
 // ---- Roster, item texts and score export --------------------------------------------
 
 namespace {
 
-QString rosterColumnName(SubjectDb::RosterColumn column) {
+QString Subject::*rosterField(SubjectDb::RosterColumn column) {
     switch (column) {
-    case SubjectDb::RosterColumn::FirstName: return QStringLiteral("FName");
-    case SubjectDb::RosterColumn::LastName: return QStringLiteral("LName");
-    case SubjectDb::RosterColumn::Group: return QStringLiteral("Group");
+    case SubjectDb::RosterColumn::FirstName: return &Subject::firstName;
+    case SubjectDb::RosterColumn::LastName: return &Subject::lastName;
+    case SubjectDb::RosterColumn::Group: return &Subject::group;
     case SubjectDb::RosterColumn::Code: break;
     }
-    return kCode;
+    return &Subject::code;
+}
+
+QString rosterColumnName(SubjectDb::RosterColumn column) {
+    return schema::subjectColumn(rosterField(column));
 }
 
 // The IDs of a large roster travel in batches of this many bound values.
@@ -503,63 +468,66 @@ constexpr qsizetype kIdBatch = 500;
 
 } // namespace
 
-std::optional<QList<qint64>> SubjectDb::readIds(const QString& sql, const QVariantList& values) {
+Result<QList<qint64>> SubjectDb::readIds(const QString& sql, const QVariantList& values) {
     QSqlQuery q(file_.database());
     q.setForwardOnly(true);
     if (!file_.exec(q, sql, values))
-        return std::nullopt;
+        return file_.failed<QList<qint64>>();
     QList<qint64> ids;
     while (q.next())
         ids.append(q.value(0).toLongLong());
     if (q.lastError().isValid()) {
         file_.fail(q.lastError());
-        return std::nullopt;
+        return file_.failed<QList<qint64>>();
     }
-    return ids;
+    return Result<QList<qint64>>::found(ids);
 }
 
-std::optional<QList<qint64>> SubjectDb::rosterIds() {
+Result<QList<qint64>> SubjectDb::rosterIds() {
     if (!file_.begin())
-        return std::nullopt;
-    const QString id = file_.column(QStringLiteral("ID"));
+        return file_.failed<QList<qint64>>();
+    const QString id = file_.column(kIde, kId);
     return readIds(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1").arg(id, file_.table(kIde)));
 }
 
-std::optional<QList<qint64>> SubjectDb::rosterIdsWhere(RosterColumn column, const QString& text) {
+Result<QList<qint64>> SubjectDb::rosterIdsWhere(RosterColumn column, const QString& text) {
     if (!file_.begin())
-        return std::nullopt;
-    const QString id = file_.column(QStringLiteral("ID"));
+        return file_.failed<QList<qint64>>();
+    const QString id = file_.column(kIde, kId);
     return readIds(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %1")
-                       .arg(id, file_.table(kIde), file_.column(rosterColumnName(column))),
+                       .arg(id, file_.table(kIde), file_.column(kIde, rosterColumnName(column))),
                    {text});
 }
 
-std::optional<QList<SubjectDb::RosterRow>> SubjectDb::readRosterRows(const QString& where,
-                                                                      const QVariantList& values) {
-    const QString id = file_.column(QStringLiteral("ID"));
+Result<QList<SubjectDb::RosterRow>> SubjectDb::readRosterRows(const QString& where,
+                                                               const QVariantList& values) {
+    const QString id = file_.column(kIde, kId);
+    const auto column = [&](QString Subject::*field) {
+        return file_.column(kIde, schema::subjectColumn(field));
+    };
     QSqlQuery q(file_.database());
     q.setForwardOnly(true);
     if (!file_.exec(q,
                     QStringLiteral("SELECT %1, %2, %3, %4, %5 FROM %6 %7 ORDER BY %1")
-                        .arg(id, file_.column(kCode), file_.column(QStringLiteral("FName")),
-                             file_.column(QStringLiteral("LName")),
-                             file_.column(QStringLiteral("Group")), file_.table(kIde), where),
+                        .arg(id, column(&Subject::code), column(&Subject::firstName),
+                             column(&Subject::lastName), column(&Subject::group), file_.table(kIde),
+                             where),
                     values))
-        return std::nullopt;
+        return file_.failed<QList<RosterRow>>();
     QList<RosterRow> rows;
     while (q.next())
         rows.append({q.value(0).toLongLong(), textOf(q.value(1)), textOf(q.value(2)),
                      textOf(q.value(3)), textOf(q.value(4))});
     if (q.lastError().isValid()) {
         file_.fail(q.lastError());
-        return std::nullopt;
+        return file_.failed<QList<RosterRow>>();
     }
-    return rows;
+    return Result<QList<RosterRow>>::found(rows);
 }
 
-std::optional<QList<SubjectDb::RosterRow>> SubjectDb::rosterRows(const QList<qint64>& ids) {
+Result<QList<SubjectDb::RosterRow>> SubjectDb::rosterRows(const QList<qint64>& ids) {
     if (!file_.begin())
-        return std::nullopt;
+        return file_.failed<QList<RosterRow>>();
     QList<RosterRow> rows;
     rows.reserve(ids.size());
     for (qsizetype start = 0; start < ids.size(); start += kIdBatch) {
@@ -570,43 +538,43 @@ std::optional<QList<SubjectDb::RosterRow>> SubjectDb::rosterRows(const QList<qin
             values << ids[i];
         const auto batch = readRosterRows(
             QStringLiteral("WHERE %1 IN (%2)")
-                .arg(file_.column(QStringLiteral("ID")), placeholders(count)),
+                .arg(file_.column(kIde, kId), placeholders(count)),
             values);
         if (!batch)
-            return std::nullopt;
+            return batch;
         rows += *batch;
     }
-    return rows;
+    return Result<QList<RosterRow>>::found(rows);
 }
 
-std::optional<QList<SubjectDb::RosterRow>> SubjectDb::rosterRows() {
+Result<QList<SubjectDb::RosterRow>> SubjectDb::rosterRows() {
     if (!file_.begin())
-        return std::nullopt;
+        return file_.failed<QList<RosterRow>>();
     return readRosterRows(QString(), {});
 }
 
-std::optional<QStringList> SubjectDb::rosterValues(RosterColumn column) {
+Result<QStringList> SubjectDb::rosterValues(RosterColumn column) {
     if (!file_.begin())
-        return std::nullopt;
-    const QString name = file_.column(rosterColumnName(column));
+        return file_.failed<QStringList>();
+    const QString name = file_.column(kIde, rosterColumnName(column));
     QSqlQuery q(file_.database());
     q.setForwardOnly(true);
     if (!file_.exec(q, QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %1 <> '' ORDER BY %1")
                            .arg(name, file_.table(kIde))))
-        return std::nullopt;
+        return file_.failed<QStringList>();
     QStringList values;
     while (q.next())
         values << textOf(q.value(0));
     if (q.lastError().isValid()) {
         file_.fail(q.lastError());
-        return std::nullopt;
+        return file_.failed<QStringList>();
     }
-    return values;
+    return Result<QStringList>::found(values);
 }
 
-SubjectDb::Deletion SubjectDb::deleteSubject(const QString& code) {
+Result<void> SubjectDb::deleteSubject(const QString& code) {
     if (!file_.begin())
-        return Deletion::Failed;
+        return file_.failed<void>();
     bool found = true;
     const bool ok = file_.inTransaction([&] {
         QStringList tables{kIde};
@@ -615,7 +583,7 @@ SubjectDb::Deletion SubjectDb::deleteSubject(const QString& code) {
         for (const QString& table : tables) {
             QSqlQuery q(file_.database());
             if (!file_.exec(q, QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
-                                   .arg(file_.table(table), file_.column(kCode)),
+                                   .arg(file_.table(table), file_.column(table, kCode)),
                             {code}))
                 return false;
             // Nothing to delete without the IDE row; an answer row may be missing.
@@ -627,42 +595,42 @@ SubjectDb::Deletion SubjectDb::deleteSubject(const QString& code) {
         return true;
     });
     if (ok)
-        return Deletion::Deleted;
-    return found ? Deletion::Failed : Deletion::NotFound;
+        return Result<void>::ok();
+    return found ? file_.failed<void>() : Result<void>::notFound();
 }
 
-std::optional<QString> SubjectDb::readItemText(int item) {
+Result<QString> SubjectDb::readItemText(int item) {
     if (!file_.begin())
-        return std::nullopt;
+        return file_.failed<QString>();
     QSqlQuery q(file_.database());
     q.setForwardOnly(true);
     if (!file_.exec(q, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                           .arg(file_.column(QStringLiteral("QU")),
-                                file_.table(QStringLiteral("QUS")), file_.column(kCode)),
+                           .arg(file_.column(kQus, schema::kItemText), file_.table(kQus),
+                                file_.column(kQus, kCode)),
                     {QString::number(item)}))
-        return std::nullopt;
+        return file_.failed<QString>();
     if (q.next())
-        return textOf(q.value(0));
+        return Result<QString>::found(textOf(q.value(0)));
     if (q.lastError().isValid()) {
         file_.fail(q.lastError());
-        return std::nullopt;
+        return file_.failed<QString>();
     }
-    return QString();
+    return Result<QString>::found(QString());
 }
 
-bool SubjectDb::storeItemText(int item, const QString& text) {
+Result<void> SubjectDb::storeItemText(int item, const QString& text) {
     if (!file_.begin())
-        return false;
+        return file_.failed<void>();
     if (!isItem(item))
-        return file_.fail(StoreFailure::Kind::Other,
-                          QStringLiteral("سؤالي با شماره %1 وجود ندارد").arg(item));
-    const QString qus = file_.table(QStringLiteral("QUS"));
-    const QString qu = file_.column(QStringLiteral("QU"));
+        return file_.done(file_.fail(StoreFailure::Kind::Other,
+                                     QStringLiteral("سؤالي با شماره %1 وجود ندارد").arg(item)));
+    const QString qus = file_.table(kQus);
+    const QString qu = file_.column(schema::kItemText);
     const QString number = QString::number(item);
-    return file_.inTransaction([&] {
+    return file_.done(file_.inTransaction([&] {
         QSqlQuery q(file_.database());
         if (!file_.exec(q, QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
-                               .arg(qus, qu, file_.column(kCode)),
+                               .arg(qus, qu, file_.column(kQus, kCode)),
                         {text, number}))
             return false;
         if (q.numRowsAffected() > 0)
@@ -671,29 +639,29 @@ bool SubjectDb::storeItemText(int item, const QString& text) {
         return file_.exec(add, QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)")
                                    .arg(qus, file_.column(kCode), qu),
                           {number, text});
-    });
+    }));
 }
 
-std::optional<QList<SubjectDb::SubjectScores>> SubjectDb::allSubjectScores() {
+Result<QList<SubjectDb::SubjectScores>> SubjectDb::allSubjectScores() {
     if (!file_.begin())
-        return std::nullopt;
+        return file_.failed<QList<SubjectScores>>();
     QStringList columns;
-    for (const SubjectColumn& c : kSubjectColumns)
-        columns << file_.column(QLatin1String(c.column));
+    for (const auto& c : schema::kSubjectFields)
+        columns << file_.column(kIde, QLatin1String(c.column));
     for (int scale = 0; scale < kScaleCount; ++scale)
-        columns << file_.column(rawScoreColumn(scale));
+        columns << file_.column(kIde, schema::rawScoreColumn(scale));
     QSqlQuery q(file_.database());
     q.setForwardOnly(true);
     if (!file_.exec(q, QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
                            .arg(columns.join(QStringLiteral(", ")), file_.table(kIde),
-                                file_.column(QStringLiteral("ID")))))
-        return std::nullopt;
+                                file_.column(kIde, kId))))
+        return file_.failed<QList<SubjectScores>>();
     QList<SubjectScores> rows;
-    const int first = static_cast<int>(std::size(kSubjectColumns));
+    const int first = static_cast<int>(std::size(schema::kSubjectFields));
     while (q.next()) {
         SubjectScores row;
         int index = 0;
-        for (const SubjectColumn& c : kSubjectColumns)
+        for (const auto& c : schema::kSubjectFields)
             row.subject.*c.member = textOf(q.value(index++));
         for (int scale = 0; scale < kScaleCount; ++scale)
             row.raw[static_cast<size_t>(scale)] = textOf(q.value(first + scale));
@@ -701,9 +669,9 @@ std::optional<QList<SubjectDb::SubjectScores>> SubjectDb::allSubjectScores() {
     }
     if (q.lastError().isValid()) {
         file_.fail(q.lastError());
-        return std::nullopt;
+        return file_.failed<QList<SubjectScores>>();
     }
-    return rows;
+    return Result<QList<SubjectScores>>::found(rows);
 }
 
 } // namespace hov

@@ -1,6 +1,7 @@
 // hov_mkdb's norms.csv reader: any bytes give 57 rows of 36 T scores, each a whole number
 // where the scale can reach the score, or an AssetError.
 #include "fuzz/fuzzcheck.h"
+#include "scoring/scales.h"
 #include "tools/mkdb/assetfiles.h"
 
 #include <algorithm>
@@ -21,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 const bool digits = !t.isEmpty() && std::all_of(t.begin(), t.end(), [](QChar ch) {
                     return ch >= QLatin1Char('0') && ch <= QLatin1Char('9');
                 });
-                const bool reachable = score <= kNormScales[size_t(c) % kNormScales.size()].keyed;
+                const bool reachable = score <= hov::kScales[size_t(c) % hov::kScales.size()].keyed;
                 FUZZ_CHECK(digits || (!reachable && t.isEmpty()));
             }
         }

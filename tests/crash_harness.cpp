@@ -142,8 +142,11 @@ private:
             _exit(4);
     }
     [[noreturn]] void fail(const QByteArray& what, const QString& why) {
-        say("FAIL " + what + ' ' + hexOf(why + QLatin1Char(' ') + db_->lastFailure().detail));
+        say("FAIL " + what + ' ' + hexOf(why));
         _exit(3);
+    }
+    [[noreturn]] void fail(const QByteArray& what, const StoreFailure& failure) {
+        fail(what, describe(failure) + QLatin1Char(' ') + failure.detail);
     }
     int random(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
     QString someCode() { return codes_[random(0, static_cast<int>(codes_.size()) - 1)]; }
@@ -161,7 +164,7 @@ private:
     void reloadCodes() {
         const auto rows = db_->rosterRows();
         if (!rows)
-            fail("roster", db_->lastError());
+            fail("roster", rows.failure());
         codes_.clear();
         for (const auto& r : *rows)
             codes_ << r.code;
@@ -176,8 +179,8 @@ private:
         Subject s = hovtest::sampleSubject(code);
         s.firstName = someText(3);
         say("B reg " + hexOf(code) + ' ' + hexOf(s.firstName));
-        if (!db_->registerSubject(s))
-            fail("reg", db_->lastError());
+        if (const auto done = db_->registerSubject(s); !done)
+            fail("reg", done.failure());
         say("OK");
         codes_ << code;
     }
@@ -198,15 +201,15 @@ private:
             line += ' ' + QByteArray::number(item) + ':' + answerChar(v);
         }
         say(line);
-        if (!db_->writeAnswerItems(code, table, items, sheet))
-            fail("ans", db_->lastError());
+        if (const auto done = db_->writeAnswerItems(code, table, items, sheet); !done)
+            fail("ans", done.failure());
         say("OK");
     }
     void writeIdentity(const QString& code) {
         const QString name = someText(4);
         say("B ide " + hexOf(code) + ' ' + hexOf(name));
-        if (!db_->updateSubject(code, {{SubjectField::FirstName, name}}))
-            fail("ide", db_->lastError());
+        if (const auto done = db_->updateSubject(code, {{SubjectField::FirstName, name}}); !done)
+            fail("ide", done.failure());
         say("OK");
     }
     void testStep() { writeItems(someCode(), random(0, 2)); }
@@ -224,7 +227,7 @@ private:
         const QString code = someCode();
         const Result<OpenedSubject> opened = db_->openSubject(code);
         if (!opened.isFound())
-            fail("open", db_->lastError());
+            fail("open", opened.failure());
         AnswerSheet sheet = opened->answers;
         QByteArray all;
         for (int item = 1; item <= kItemCount; ++item) {
@@ -233,8 +236,8 @@ private:
             all += answerChar(sheet.at(item));
         }
         say("B sheet " + hexOf(code) + ' ' + all);
-        if (!db_->writeAllAnswers(code, sheet))
-            fail("sheet", db_->lastError());
+        if (const auto done = db_->writeAllAnswers(code, sheet); !done)
+            fail("sheet", done.failure());
         say("OK");
     }
 
@@ -247,8 +250,8 @@ private:
             line += ' ' + hexOf(scoreText(s));
         }
         say(line);
-        if (!db_->storeRawScores(code, scores))
-            fail("raw", db_->lastError());
+        if (const auto done = db_->storeRawScores(code, scores); !done)
+            fail("raw", done.failure());
         say("OK");
     }
 
@@ -256,8 +259,8 @@ private:
         const QString code = someCode();
         const QString text = someText(400);
         say("B taf " + hexOf(code) + ' ' + hexOf(text));
-        if (!db_->storeInterpretation(code, text))
-            fail("taf", db_->lastError());
+        if (const auto done = db_->storeInterpretation(code, text); !done)
+            fail("taf", done.failure());
         say("OK");
     }
 
@@ -266,8 +269,8 @@ private:
             return;
         const QString code = someCode();
         say("B del " + hexOf(code));
-        if (db_->deleteSubject(code) != SubjectDb::Deletion::Deleted)
-            fail("del", db_->lastError());
+        if (const Result<void> deleted = db_->deleteSubject(code); !deleted)
+            fail("del", deleted.failure());
         say("OK");
         codes_.removeAll(code);
     }

@@ -77,10 +77,10 @@ void TestData::codesAreStoredAndFoundExactly() {
     hovtest::TestAppFolder app;
     QVERIFY(app.isValid());
     SubjectDb db(app.folder());
-    QVERIFY2(db.isOpen(), qPrintable(db.lastError()));
+    QVERIFY(db.isOpen());
     Subject s = subjectWithCode(code);
     s.firstName = code;
-    QVERIFY2(db.registerSubject(s), qPrintable(db.lastError()));
+    QVERIFY(hovtest::done(db.registerSubject(s)));
 
     const auto found = db.findSubject(code);
     QVERIFY(found.isFound());
@@ -97,7 +97,7 @@ void TestData::codesAreStoredAndFoundExactly() {
     sheet.set(1, QStringLiteral("1"));
     sheet.set(480, QStringLiteral("2"));
     QVERIFY(db.writeAllAnswers(code, sheet));
-    QCOMPARE(db.loadAnswers(code).at(480), QStringLiteral("2"));
+    QCOMPARE(db.loadAnswers(code)->at(480), QStringLiteral("2"));
     QCOMPARE(db.lastRegisteredCode().value(), code);
 }
 
@@ -123,8 +123,9 @@ void TestData::registrationWritesFourRowsOrNone() {
     QVERIFY(app.refuseWrites(QStringLiteral("HOVDB.mdb"), QStringLiteral("Answer2"),
                              hovtest::TestAppFolder::Insert, QStringLiteral("disk trouble")));
     SubjectDb db(app.folder());
-    QVERIFY(!db.registerSubject(subjectWithCode(QStringLiteral("12"))));
-    QVERIFY(db.lastFailure().detail.contains(QStringLiteral("disk trouble")));
+    const Result<void> registered = db.registerSubject(subjectWithCode(QStringLiteral("12")));
+    QVERIFY(!registered);
+    QVERIFY(registered.failure().detail.contains(QStringLiteral("disk trouble")));
     QCOMPARE(db.subjectCount(), 0);
     for (int table = 0; table < kAnswerTableCount; ++table)
         QCOMPARE(db.answerRowCount(table), 0);
@@ -142,7 +143,7 @@ void TestData::registrationClearsLeftoverAnswerRows() {
                      QStringLiteral("INSERT INTO \"Answer1\" (\"Code\", \"5\") VALUES ('9', '1')")));
     SubjectDb db(app.folder());
     QVERIFY(db.registerSubject(subjectWithCode(QStringLiteral("9"))));
-    QVERIFY(db.loadAnswers(QStringLiteral("9")).at(5).isEmpty());
+    QVERIFY(db.loadAnswers(QStringLiteral("9"))->at(5).isEmpty());
     QCOMPARE(db.answerRowCount(0), 1);
 }
 
@@ -167,7 +168,7 @@ void TestData::itemsMapToTheirTableAndColumn() {
     QVERIFY(db.writeAnswerTable(QStringLiteral("5"), answerTableOf(item), sheet));
     const QString sql = QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE \"Code\" = '5'").arg(item).arg(table);
     QCOMPARE(app.value(QStringLiteral("HOVDB.mdb"), sql).toString(), QStringLiteral("2"));
-    QCOMPARE(db.loadAnswers(QStringLiteral("5")).at(item), QStringLiteral("2"));
+    QCOMPARE(db.loadAnswers(QStringLiteral("5"))->at(item), QStringLiteral("2"));
 }
 
 void TestData::nullAndEmptyAnswersStayApart() {
@@ -176,7 +177,7 @@ void TestData::nullAndEmptyAnswersStayApart() {
     QVERIFY(db.registerSubject(subjectWithCode(QStringLiteral("3"))));
     QVERIFY(app.exec(QStringLiteral("HOVDB.mdb"),
                      QStringLiteral("UPDATE \"Answer1\" SET \"5\" = '', \"6\" = ' 1' WHERE \"Code\" = '3'")));
-    const AnswerSheet sheet = db.loadAnswers(QStringLiteral("3"));
+    const AnswerSheet sheet = *db.loadAnswers(QStringLiteral("3"));
     QVERIFY(sheet.at(4).isNull());
     QVERIFY(!sheet.at(5).isNull());
     QVERIFY(sheet.at(5).isEmpty());
@@ -196,12 +197,12 @@ void TestData::writeAnswerItemsTouchesOnlyThoseColumns() {
     SubjectDb db(app.folder());
     const QString code = QStringLiteral("9");
     QVERIFY(db.registerSubject(subjectWithCode(code)));
-    AnswerSheet sheet = db.loadAnswers(code);
+    AnswerSheet sheet = *db.loadAnswers(code);
     QVERIFY(app.exec(QStringLiteral("HOVDB.mdb"),
                      QStringLiteral("UPDATE \"Answer2\" SET \"170\" = '2' WHERE \"Code\" = '9'")));
     sheet.set(161, QStringLiteral("1"));
     sheet.set(320, QString(QLatin1String("")));
-    QVERIFY2(db.writeAnswerItems(code, 1, {161, 320}, sheet), qPrintable(db.lastError()));
+    QVERIFY(hovtest::done(db.writeAnswerItems(code, 1, {161, 320}, sheet)));
     QCOMPARE(app.value(QStringLiteral("HOVDB.mdb"),
                        QStringLiteral("SELECT \"161\" = '1' AND \"320\" = '' AND \"170\" = '2' "
                                       "AND \"171\" IS NULL FROM \"Answer2\" WHERE \"Code\" = '9'"))
@@ -210,12 +211,14 @@ void TestData::writeAnswerItemsTouchesOnlyThoseColumns() {
     QVERIFY(!db.writeAnswerItems(code, 1, {160}, sheet));
     // No such subject (deleted meanwhile, say), or the subject without this answer row:
     // the message says which.
-    QVERIFY(!db.writeAnswerItems(QStringLiteral("no such code"), 1, {161}, sheet));
-    QVERIFY(db.lastError().contains(isolated(QStringLiteral("no such code"))));
-    QVERIFY(db.lastError().contains(QStringLiteral("حذف شده است")));
+    const Result<void> unknown = db.writeAnswerItems(QStringLiteral("no such code"), 1, {161}, sheet);
+    QVERIFY(!unknown);
+    QVERIFY(describe(unknown).contains(isolated(QStringLiteral("no such code"))));
+    QVERIFY(describe(unknown).contains(QStringLiteral("حذف شده است")));
     QVERIFY(app.exec(QStringLiteral("HOVDB.mdb"), QStringLiteral("DELETE FROM \"Answer2\" WHERE \"Code\" = '9'")));
-    QVERIFY(!db.writeAnswerItems(code, 1, {161}, sheet));
-    QVERIFY(db.lastError().contains(QStringLiteral("Answer2")));
+    const Result<void> noRow = db.writeAnswerItems(code, 1, {161}, sheet);
+    QVERIFY(!noRow);
+    QVERIFY(describe(noRow).contains(QStringLiteral("Answer2")));
 }
 
 void TestData::missingAnswerRowsAreAddedOnly() {
@@ -228,7 +231,7 @@ void TestData::missingAnswerRowsAreAddedOnly() {
     QVERIFY(app.exec(QStringLiteral("HOVDB.mdb"), QStringLiteral("DELETE FROM \"Answer2\"")));
     QVERIFY(app.exec(QStringLiteral("HOVDB.mdb"), QStringLiteral("DELETE FROM \"Answer3\"")));
     QVERIFY(db.ensureAnswerRows(QStringLiteral("8")));
-    QCOMPARE(db.loadAnswers(QStringLiteral("8")).at(2), QStringLiteral("1"));
+    QCOMPARE(db.loadAnswers(QStringLiteral("8"))->at(2), QStringLiteral("1"));
     for (int table = 0; table < kAnswerTableCount; ++table)
         QCOMPARE(db.answerRowCount(table), 1);
     QCOMPARE(app.value(QStringLiteral("HOVDB.mdb"),
@@ -237,18 +240,19 @@ void TestData::missingAnswerRowsAreAddedOnly() {
              1);
 }
 
-// Raw scores go to the scale's column, Ie to Le; a column an older file lacks costs only
-// its own score.
+// Raw scores go to the scale's column, Ie to Le; a column lost while the file is open
+// (one that lacks it does not open) costs only its own score.
 void TestData::rawScoresKeepTheOthersWhenOneColumnIsMissing() {
     hovtest::TestAppFolder app;
-    QVERIFY(app.exec(QStringLiteral("HOVDB.mdb"), QStringLiteral("ALTER TABLE \"IDE\" DROP COLUMN \"Cs\"")));
     SubjectDb db(app.folder());
     QVERIFY(db.registerSubject(subjectWithCode(QStringLiteral("4"))));
+    QVERIFY(app.exec(QStringLiteral("HOVDB.mdb"), QStringLiteral("ALTER TABLE \"IDE\" DROP COLUMN \"Cs\"")));
     std::array<int, kScaleCount> scores{};
     for (int i = 0; i < kScaleCount; ++i)
         scores[static_cast<size_t>(i)] = 100 + i;
-    QVERIFY(!db.storeRawScores(QStringLiteral("4"), scores));
-    QVERIFY(db.lastFailure().detail.contains(QStringLiteral("Cs")));
+    const Result<void> stored = db.storeRawScores(QStringLiteral("4"), scores);
+    QVERIFY(!stored);
+    QVERIFY(stored.failure().detail.contains(QStringLiteral("Cs")));
     QCOMPARE(app.value(QStringLiteral("HOVDB.mdb"),
                        QStringLiteral("SELECT \"Do\" || '/' || \"Le\" || '/' || \"Fe\" FROM \"IDE\""))
                  .toString(),
@@ -286,11 +290,13 @@ void TestData::writesToAnUnknownCodeFail() {
     SubjectDb db(app.folder());
     QVERIFY(db.registerSubject(subjectWithCode(QStringLiteral("4"))));
     const SubjectChanges changes{{SubjectField::FirstName, QStringLiteral("Sara")}};
-    QVERIFY(!db.updateSubject(QStringLiteral("04"), changes));
-    QCOMPARE(db.lastFailure().kind, StoreFailure::Kind::Other);
-    QVERIFY(!db.storeRawScores(QStringLiteral("04"), {}));
-    QCOMPARE(db.lastFailure().kind, StoreFailure::Kind::Other);
-    QVERIFY(db.lastError().contains(QStringLiteral("04")));
+    const Result<void> updated = db.updateSubject(QStringLiteral("04"), changes);
+    QVERIFY(!updated);
+    QCOMPARE(updated.failure().kind, StoreFailure::Kind::Other);
+    const Result<void> stored = db.storeRawScores(QStringLiteral("04"), {});
+    QVERIFY(!stored);
+    QCOMPARE(stored.failure().kind, StoreFailure::Kind::Other);
+    QVERIFY(describe(stored).contains(QStringLiteral("04")));
     // The subject on file is untouched.
     QCOMPARE(db.findSubject(QStringLiteral("4"))->firstName, hovtest::sampleSubject(QStringLiteral("4")).firstName);
     QVERIFY(db.updateSubject(QStringLiteral("4"), changes));
@@ -313,9 +319,10 @@ void TestData::missingFileIsReportedNotCreated() {
     QTemporaryDir empty;
     SubjectDb db(AppFolder(empty.path()));
     QVERIFY(!db.isOpen());
-    QVERIFY(db.lastError().contains(QStringLiteral("HOVDB.mdb")));
-    QVERIFY(db.lastError().contains(QDir::toNativeSeparators(empty.path())));
-    QVERIFY(!db.subjectCount());
+    const Result<int> count = db.subjectCount();
+    QVERIFY(describe(count).contains(QStringLiteral("HOVDB.mdb")));
+    QVERIFY(describe(count).contains(QDir::toNativeSeparators(empty.path())));
+    QVERIFY(!count);
     QVERIFY(db.findSubject(QStringLiteral("1")).isFailed());
     QVERIFY(!QFileInfo::exists(empty.path() + QStringLiteral("/HOVDB.mdb")));
 
@@ -326,7 +333,7 @@ void TestData::missingFileIsReportedNotCreated() {
     junk.close();
     SettingsDb settings{AppFolder(empty.path())};
     QVERIFY(!settings.isOpen());
-    QCOMPARE(settings.load().name, QString());
+    QVERIFY(settings.load().isFailed());
 }
 
 void TestData::settingsReadTheFirstRow() {
@@ -334,7 +341,7 @@ void TestData::settingsReadTheFirstRow() {
     QVERIFY(app.exec(QStringLiteral("Theme.adz"),
                      QStringLiteral("INSERT INTO \"Theme\" (\"Name\", \"T11\") VALUES ('second', 'x')")));
     SettingsDb db(app.folder());
-    const ClinicSettings s = db.load();
+    const ClinicSettings s = *db.load();
     QCOMPARE(s.subjectTerm, QStringLiteral("کد آزمودني"));
     QVERIFY(s.name != QStringLiteral("second"));
 }
@@ -361,9 +368,10 @@ void TestData::lockHeldByAnotherProgram() {
     QVERIFY(other.run(QStringLiteral("BEGIN EXCLUSIVE;")));
     QElapsedTimer waited;
     waited.start();
-    QVERIFY(!db.registerSubject(subjectWithCode(QStringLiteral("1"))));
-    QCOMPARE(db.lastFailure().kind, StoreFailure::Kind::Locked);
-    QVERIFY(describe(db.lastFailure()).contains(QStringLiteral("در اختيار برنامه ديگري است")));
+    const Result<void> registered = db.registerSubject(subjectWithCode(QStringLiteral("1")));
+    QVERIFY(!registered);
+    QCOMPARE(registered.failure().kind, StoreFailure::Kind::Locked);
+    QVERIFY(describe(registered).contains(QStringLiteral("در اختيار برنامه ديگري است")));
     QCOMPARE(db.codeExists(QStringLiteral("1")), Lookup::Failed);
     // Two calls, each bounded by the named wait (the old wait was 5 s a statement).
     QVERIFY2(waited.elapsed() < 4 * kBusyWaitMs + 2000, qPrintable(QString::number(waited.elapsed())));
@@ -388,7 +396,7 @@ void TestData::fileArrivingInWalModeIsSwitchedBack() {
         {
             SubjectDb refused(app.folder());
             QVERIFY(!refused.isOpen());
-            QVERIFY(refused.lastFailure().isFailure());
+            QVERIFY(refused.subjectCount().failure().isFailure());
         }
         other.kill();
     }
@@ -456,18 +464,20 @@ void TestData::unreadableFileIsNotAnAnswer() {
     QVERIFY(db.registerSubject(hovtest::sampleSubject(QStringLiteral("1"))));
     QVERIFY(app.exec(QStringLiteral("HOVDB.mdb"), damage));
     const bool ide = damage.contains(QStringLiteral("IDE"));
+    Result<int> last = Result<int>::notFound();
     if (ide) {
         QVERIFY(db.findSubject(QStringLiteral("1")).isFailed());
         QCOMPARE(db.codeExists(QStringLiteral("1")), Lookup::Failed);
-        QVERIFY(!db.subjectCount());
         QVERIFY(db.proposeCode().isFailed());
+        last = db.subjectCount();
     } else {
         QCOMPARE(db.hasAnswerRow(QStringLiteral("1"), 0), Lookup::Failed);
-        QVERIFY(!db.answerRowCount(0));
+        last = db.answerRowCount(0);
     }
-    QCOMPARE(db.lastFailure().kind, StoreFailure::Kind::MissingTable);
+    QVERIFY(!last);
+    QCOMPARE(last.failure().kind, StoreFailure::Kind::MissingTable);
     // The file, or the server, by its name.
-    QVERIFY(db.lastError().contains(hovtest::onServer() ? db.path() : QStringLiteral("HOVDB.mdb")));
+    QVERIFY(describe(last).contains(hovtest::onServer() ? db.path() : QStringLiteral("HOVDB.mdb")));
     const Result<OpenedSubject> opened = db.openSubject(QStringLiteral("1"));
     QVERIFY(opened.isFailed());
     QCOMPARE(opened.failure().kind, StoreFailure::Kind::MissingTable);
@@ -485,10 +495,11 @@ void TestData::groupedWritesAreAllOrNothing() {
     sheet.set(1, QStringLiteral("1"));
     sheet.set(200, QStringLiteral("2"));
     sheet.set(400, QStringLiteral("1"));
-    QVERIFY(!db.writeAllAnswers(QStringLiteral("1"), sheet));
-    QVERIFY(db.lastFailure().detail.contains(QStringLiteral("disk full")));
-    QVERIFY(db.loadAnswers(QStringLiteral("1")).at(1).isNull());
-    QVERIFY(db.loadAnswers(QStringLiteral("1")).at(200).isNull());
+    const Result<void> written = db.writeAllAnswers(QStringLiteral("1"), sheet);
+    QVERIFY(!written);
+    QVERIFY(written.failure().detail.contains(QStringLiteral("disk full")));
+    QVERIFY(db.loadAnswers(QStringLiteral("1"))->at(1).isNull());
+    QVERIFY(db.loadAnswers(QStringLiteral("1"))->at(200).isNull());
 
     QVERIFY(app.exec(QStringLiteral("HOVDB.mdb"), QStringLiteral("INSERT INTO \"IDE\" (\"Code\") VALUES ('2')")));
     QVERIFY(!db.ensureAnswerRows(QStringLiteral("2")));
@@ -502,11 +513,12 @@ void TestData::eachCallClearsTheLastFailure() {
     hovtest::TestAppFolder app;
     SubjectDb db(app.folder());
     QVERIFY(app.refuseWrites(QStringLiteral("HOVDB.mdb"), QStringLiteral("IDE")));
-    QVERIFY(!db.registerSubject(hovtest::sampleSubject(QStringLiteral("1"))));
-    QVERIFY(db.lastFailure().isFailure());
-    QCOMPARE(db.subjectCount(), 0);
-    QVERIFY(!db.lastFailure().isFailure());
-    QVERIFY(db.lastError().isEmpty());
+    const Result<void> registered = db.registerSubject(hovtest::sampleSubject(QStringLiteral("1")));
+    QVERIFY(registered.failure().isFailure());
+    const Result<int> count = db.subjectCount();
+    QCOMPARE(count, 0);
+    QVERIFY(!count.failure().isFailure());
+    QVERIFY(describe(count).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestData)

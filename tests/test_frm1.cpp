@@ -212,7 +212,7 @@ void TestFrm1::contactBlock() {
         QVERIFY(f.app.exec(kTheme, QStringLiteral("UPDATE \"Theme\" SET ") + set));
     Frm1 w(f.app.folder());
     QCOMPARE(Frm1::contactBlock(w.clinic()), block);
-    QCOMPARE(Frm1::contactBlock(SettingsDb(f.app.folder()).load()), block);
+    QCOMPARE(Frm1::contactBlock(*SettingsDb(f.app.folder()).load()), block);
 }
 
 void TestFrm1::menuButtonsDoNothingOnEmptyTables() {

@@ -111,8 +111,8 @@ private:
 
     void registerWith(const Subject& subject, const AnswerSheet& answers) {
         SubjectDb store(fx->app.folder());
-        QVERIFY2(store.registerSubject(subject), qPrintable(store.lastError()));
-        QVERIFY2(store.writeAllAnswers(subject.code, answers), qPrintable(store.lastError()));
+        QVERIFY(hovtest::done(store.registerSubject(subject)));
+        QVERIFY(hovtest::done(store.writeAllAnswers(subject.code, answers)));
     }
 
     void openWindow() {
@@ -625,9 +625,10 @@ private slots:
     }
 
     void missingScoreColumnLosesOnlyThatScore() {
-        QVERIFY(fx->app.exec(kIde, QStringLiteral("ALTER TABLE \"IDE\" DROP COLUMN \"Le\"")));
         registerWith(subjectWith(QStringLiteral("6")), uniformSheet(QStringLiteral("1")));
         openWindow();
+        // Dropped while the window has the file open (one lacking it does not open).
+        QVERIFY(fx->app.exec(kIde, QStringLiteral("ALTER TABLE \"IDE\" DROP COLUMN \"Le\"")));
         choose(QStringLiteral("6"));
 
         // The operator is told; the other 17 scores are stored and the chart still works.

@@ -295,22 +295,22 @@ private slots:
         QCOMPARE(f.dialogs.shown.last().kind, QStringLiteral("yesno"));
         QCOMPARE(f.dialogs.shown.last().caption, QStringLiteral("هشدار"));
         QCOMPARE(f.dialogs.shown.last().text, kAsk);
-        QCOMPARE(db.loadInterpretation(s.code).status, SubjectDb::StoredInterpretation::Status::None);
+        QCOMPARE(db.loadInterpretation(s.code).status(), Lookup::NotFound);
 
         // Yes stores the editor's text, exactly, in this subject's row only.
         f.dialogs.queueYesNo(true);
         w->Command3->click();
         QCOMPARE(f.dialogs.notices(), QStringList{QStringLiteral("ذخيره شد")});
-        QCOMPARE(db.loadInterpretation(s.code).text, generated);
-        QCOMPARE(db.loadInterpretation(QStringLiteral("other")).status,
-                 SubjectDb::StoredInterpretation::Status::None);
+        QCOMPARE(db.loadInterpretation(s.code).valueOr({}), generated);
+        QCOMPARE(db.loadInterpretation(QStringLiteral("other")).status(),
+                 Lookup::NotFound);
 
         // An edited text is stored with CR LF line ends; storing twice keeps the second.
         w->Txttaf1->setPlainText(QStringLiteral("سطر ي\nسطر ی\tك"));
         w->Txttaf1->document()->setModified(true);
         f.dialogs.queueYesNo(true);
         w->Command3->click();
-        QCOMPARE(db.loadInterpretation(s.code).text, QStringLiteral("سطر ي\r\nسطر ی\tك"));
+        QCOMPARE(db.loadInterpretation(s.code).valueOr({}), QStringLiteral("سطر ي\r\nسطر ی\tك"));
         delete w;
 
         // The stored text survives closing and opening the window again.
@@ -340,7 +340,7 @@ private slots:
         // Stored again unchanged, it stays exactly as it was.
         f.dialogs.queueYesNo(true);
         w.Command3->click();
-        QCOMPARE(db.loadInterpretation(s.code).text, text);
+        QCOMPARE(db.loadInterpretation(s.code).valueOr({}), text);
     }
 
     void failedStoreIsReported() {
@@ -451,9 +451,9 @@ private slots:
         profile->Txttaf1->document()->setModified(true);
         f.dialogs.queueYesNo(true);
         profile->Command3->click();
-        QCOMPARE(db.loadInterpretation(QStringLiteral("B")).text, QStringLiteral("new for B"));
-        QCOMPARE(db.loadInterpretation(QStringLiteral("A")).status,
-                 SubjectDb::StoredInterpretation::Status::None);
+        QCOMPARE(db.loadInterpretation(QStringLiteral("B")).valueOr({}), QStringLiteral("new for B"));
+        QCOMPARE(db.loadInterpretation(QStringLiteral("A")).status(),
+                 Lookup::NotFound);
 
         // Esc closes the window; the scoring window is there, as it was.
         QSignalSpy closed(profile.data(), &FrmNemudar::closed);
@@ -520,7 +520,7 @@ private slots:
             QCOMPARE(f.dialogs.shown.first().kind, QStringLiteral("unsaved"));
             QVERIFY(f.dialogs.shown.first().text.startsWith(
                 QStringLiteral("متن تفسیر تغییر کرده و هنوز ذخیره نشده است.\n")));
-            const QString stored = db.loadInterpretation(QStringLiteral("1")).text;
+            const QString stored = db.loadInterpretation(QStringLiteral("1")).valueOr({});
             if (answer == Dialogs::Unsaved::GoBack) {
                 // Nothing happened: the edits, the panel, the window and the subject stay.
                 QCOMPARE(w.editorText(), edited);
@@ -544,8 +544,8 @@ private slots:
                 QCOMPARE(w.handedOver().subject.code, QStringLiteral("2"));
                 QVERIFY(w.editorText().isEmpty());
             }
-            QCOMPARE(db.loadInterpretation(QStringLiteral("2")).status,
-                     SubjectDb::StoredInterpretation::Status::None);
+            QCOMPARE(db.loadInterpretation(QStringLiteral("2")).status(),
+                     Lookup::NotFound);
         }
     }
 
@@ -611,8 +611,8 @@ private slots:
                                        QStringLiteral("ذخیره نشود")}));
         QCOMPARE(preset, QStringLiteral("ذخیره"));
         QCOMPARE(w.editorText(), QStringLiteral("نوشته"));
-        QCOMPARE(db.loadInterpretation(QStringLiteral("1")).status,
-                 SubjectDb::StoredInterpretation::Status::None);
+        QCOMPARE(db.loadInterpretation(QStringLiteral("1")).status(),
+                 Lookup::NotFound);
     }
 
     // A profile module that is missing is an error naming the file, and no window; the scoring
@@ -662,7 +662,7 @@ private slots:
         f.dialogs.queueUnsaved(Dialogs::Unsaved::Store);
         QVERIFY(scoring->close());
         QTRY_VERIFY(!scoring);
-        QCOMPARE(db.loadInterpretation(QStringLiteral("A")).text, QStringLiteral("یادداشت"));
+        QCOMPARE(db.loadInterpretation(QStringLiteral("A")).valueOr({}), QStringLiteral("یادداشت"));
         QVERIFY(f.dialogs.allAnswersUsed());
     }
 

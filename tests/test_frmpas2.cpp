@@ -47,7 +47,7 @@ struct Sheet {
                 .arg(item)
                 .arg(sqlValue, QString(code).replace(QLatin1Char('\''), QStringLiteral("''")))));
     }
-    AnswerSheet stored(const QString& code) const { return SubjectDb(folder()).loadAnswers(code); }
+    AnswerSheet stored(const QString& code) const { return *SubjectDb(folder()).loadAnswers(code); }
 
     void open() {
         w = std::make_unique<Frmpas2>(folder());
@@ -147,7 +147,7 @@ void TestFrmpas2::wholeSheetTypedWithKeys() {
     int counted = 0;
     SubjectDb reader(s.folder()); // reads the file at every call
     auto checkFile = [&](int item) {
-        const AnswerSheet file = reader.loadAnswers(QStringLiteral("E1"));
+        const AnswerSheet file = *reader.loadAnswers(QStringLiteral("E1"));
         for (int i = 1; i <= kItemCount; ++i)
             if (meaning(file.at(i)) != written[static_cast<size_t>(i - 1)]) {
                 QFAIL(qPrintable(
@@ -477,7 +477,7 @@ void TestFrmpas2::subjectCodes() {
         QCOMPARE(s.w->attachedCode(), std::optional<QString>(typed));
         s.key('1');
         s.w->Command1->click();
-        QCOMPARE(db.loadAnswers(typed).at(1), QStringLiteral("1"));
+        QCOMPARE(db.loadAnswers(typed)->at(1), QStringLiteral("1"));
     }
 }
 
@@ -504,7 +504,7 @@ void TestFrmpas2::subjectWithoutAnswerRows() {
             "INSERT INTO \"IDE\" (\"Code\", \"FName\", \"LName\") VALUES ('N', 'a', 'b')")));
     s.open();
     s.choose(QString());
-    const QString term = SettingsDb(s.folder()).load().subjectTerm;
+    const QString term = SettingsDb(s.folder()).load()->subjectTerm;
     QCOMPARE(s.fx.dialogs.notices(), QStringList{QStringLiteral("شما بايد ") + term +
                                                  QStringLiteral("  مورد نظر را وارد كنيد ")});
     QVERIFY(s.visiblePages().isEmpty());

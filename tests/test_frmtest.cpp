@@ -214,7 +214,7 @@ FrmTest* TestFrmTest::openStarted(hovtest::WindowFixture& f, const QString& code
 void TestFrmTest::verifyShown(FrmTest* w, hovtest::WindowFixture& f, int item) {
     SubjectDb db(f.app.folder());
     QCOMPARE(w->Frame2->title(), QString::number(item));
-    QCOMPARE(w->SkinLbl5->text(), db.readItemText(item).value_or(QStringLiteral("<unreadable>")));
+    QCOMPARE(w->SkinLbl5->text(), db.readItemText(item).valueOr(QStringLiteral("<unreadable>")));
     QVERIFY(!w->SkinLbl5->text().isEmpty());
 }
 
@@ -344,7 +344,7 @@ void TestFrmTest::startTest() {
     QVERIFY(f.app.isValid());
     SubjectDb db(f.app.folder());
     QVERIFY(db.registerSubject(hovtest::sampleSubject(registered)));
-    const QString term = SettingsDb(f.app.folder()).load().subjectTerm;
+    const QString term = SettingsDb(f.app.folder()).load()->subjectTerm;
     QCOMPARE(term, QStringLiteral("کد آزمودني"));
 
     QPointer<Frm1> main = new Frm1(f.app.folder());

@@ -21,12 +21,16 @@ struct Tally {
     int differences = 0; // a text read back other than it was written, or a wrong match
     QStringList problems;
 
-    template <typename Store> bool call(bool ok, const Store& store, const QString& what) {
+    // A store call that must succeed; with `none`, "not there" is an answer too.
+    enum class NotFound { Fails, IsAnAnswer };
+    template <typename R>
+    bool call(const R& result, const QString& what, NotFound none = NotFound::Fails) {
         ++calls;
+        const bool ok = result.isFound() || (none == NotFound::IsAnAnswer && result.isNotFound());
         if (!ok) {
             ++failures;
-            problems << what + QStringLiteral(": ") + describe(store.lastFailure()) + QLatin1Char(' ') +
-                            store.lastFailure().detail;
+            problems << what + QStringLiteral(": ") + describe(result.failure()) + QLatin1Char(' ') +
+                            result.failure().detail;
         }
         return ok;
     }
@@ -96,17 +100,17 @@ void TestHostileStores::everyTextThroughEveryStore() {
     QMap<QString, qint64> idOf;
     for (const auto& h : texts) {
         const QString where = QString::fromLatin1(h.name);
-        t.call(db.registerSubject(hostileSubject(h.text, h.text)), db, where + QStringLiteral(" register"));
+        t.call(db.registerSubject(hostileSubject(h.text, h.text)), where + QStringLiteral(" register"));
         // The registration reads the last code back for its next proposal.
         const Result<QString> last = db.lastRegisteredCode();
-        if (t.call(last.isFound(), db, where + QStringLiteral(" lastRegisteredCode")))
+        if (t.call(last, where + QStringLiteral(" lastRegisteredCode")))
             t.same(*last, h.text, where + QStringLiteral(" last registered code"));
         const Result<QString> proposal = db.proposeCode();
-        if (t.call(proposal.isFound(), db, where + QStringLiteral(" proposeCode")))
+        if (t.call(proposal, where + QStringLiteral(" proposeCode")))
             t.truth(db.codeExists(*proposal) == Lookup::NotFound,
                     where + QStringLiteral(": proposed a code in use: ") + *proposal);
         const auto ids = db.rosterIdsWhere(SubjectDb::RosterColumn::Code, h.text);
-        if (t.call(ids.has_value(), db, where + QStringLiteral(" rosterIdsWhere(Code)"))) {
+        if (t.call(ids, where + QStringLiteral(" rosterIdsWhere(Code)"))) {
             t.truth(ids->size() == 1, where + QStringLiteral(": the code matches %1 rows").arg(ids->size()));
             if (!ids->isEmpty())
                 idOf[h.text] = ids->first();
@@ -119,7 +123,7 @@ void TestHostileStores::everyTextThroughEveryStore() {
         const Subject wanted = hostileSubject(text, text);
 
         const Result<Subject> found = db.findSubject(text);
-        if (t.call(!found.isFailed(), db, where + QStringLiteral(" findSubject"))) {
+        if (t.call(found, where + QStringLiteral(" findSubject"), Tally::NotFound::IsAnAnswer)) {
             t.truth(found.isFound(), where + QStringLiteral(": findSubject found nothing"));
             if (found.isFound())
                 compareSubjects(t, *found, wanted, where + QStringLiteral(" findSubject"));
@@ -135,12 +139,12 @@ void TestHostileStores::everyTextThroughEveryStore() {
         for (const auto column : {SubjectDb::RosterColumn::FirstName, SubjectDb::RosterColumn::LastName,
                                   SubjectDb::RosterColumn::Group}) {
             const auto ids = db.rosterIdsWhere(column, text);
-            if (t.call(ids.has_value(), db, where + QStringLiteral(" rosterIdsWhere")))
+            if (t.call(ids, where + QStringLiteral(" rosterIdsWhere")))
                 t.truth(*ids == QList<qint64>{idOf.value(text)},
                         where + QStringLiteral(": a name or group filter matched %1 rows").arg(ids->size()));
         }
         const auto rows = db.rosterRows({idOf.value(text)});
-        if (t.call(rows.has_value(), db, where + QStringLiteral(" rosterRows")) &&
+        if (t.call(rows, where + QStringLiteral(" rosterRows")) &&
             rows->size() == 1) {
             t.same(rows->first().code, text, where + QStringLiteral(" roster Code"));
             t.same(rows->first().firstName, text, where + QStringLiteral(" roster FName"));
@@ -148,7 +152,7 @@ void TestHostileStores::everyTextThroughEveryStore() {
             t.same(rows->first().group, text, where + QStringLiteral(" roster Group"));
         }
         const auto values = db.rosterValues(SubjectDb::RosterColumn::LastName);
-        if (t.call(values.has_value(), db, where + QStringLiteral(" rosterValues")) && !text.isEmpty())
+        if (t.call(values, where + QStringLiteral(" rosterValues")) && !text.isEmpty())
             t.truth(values->count(text) == 1, where + QStringLiteral(": not once among the names"));
 
         // The test window's identity edit, the answers in all three tables, the scores
@@ -159,9 +163,9 @@ void TestHostileStores::everyTextThroughEveryStore() {
                                      SubjectField::Sex, SubjectField::Marital, SubjectField::Group,
                                      SubjectField::Education, SubjectField::Date, SubjectField::Time})
             changes.append({f, edited});
-        t.call(db.updateSubject(text, changes), db, where + QStringLiteral(" updateSubject"));
+        t.call(db.updateSubject(text, changes), where + QStringLiteral(" updateSubject"));
         const Result<Subject> after = db.findSubject(text);
-        if (t.call(after.isFound(), db, where + QStringLiteral(" findSubject after update"))) {
+        if (t.call(after, where + QStringLiteral(" findSubject after update"))) {
             Subject e = hostileSubject(text, edited);
             compareSubjects(t, *after, e, where + QStringLiteral(" after update"));
         }
@@ -169,45 +173,42 @@ void TestHostileStores::everyTextThroughEveryStore() {
         AnswerSheet sheet;
         for (int item : {1, 160, 161, 320, 321, 480})
             sheet.set(item, text);
-        t.call(db.ensureAnswerRows(text), db, where + QStringLiteral(" ensureAnswerRows"));
+        t.call(db.ensureAnswerRows(text), where + QStringLiteral(" ensureAnswerRows"));
         for (int table = 0; table < kAnswerTableCount; ++table)
             t.truth(db.hasAnswerRow(text, table) == Lookup::Found,
                     where + QStringLiteral(": answer row %1 not found").arg(table + 1));
-        t.call(db.writeAnswerTable(text, 0, sheet), db, where + QStringLiteral(" writeAnswerTable"));
-        t.call(db.writeAllAnswers(text, sheet), db, where + QStringLiteral(" writeAllAnswers"));
+        t.call(db.writeAnswerTable(text, 0, sheet), where + QStringLiteral(" writeAnswerTable"));
+        t.call(db.writeAllAnswers(text, sheet), where + QStringLiteral(" writeAllAnswers"));
         t.call(db.writeAnswerItems(text, 2, {400}, [&] {
             AnswerSheet one;
             one.set(400, text);
             return one;
-        }()), db, where + QStringLiteral(" writeAnswerItems"));
+        }()), where + QStringLiteral(" writeAnswerItems"));
         sheet.set(400, text);
-        bool read = false;
-        const AnswerSheet back = db.loadAnswers(text, &read);
-        if (t.call(read, db, where + QStringLiteral(" loadAnswers")))
+        const Result<AnswerSheet> back = db.loadAnswers(text);
+        if (t.call(back, where + QStringLiteral(" loadAnswers")))
             for (int item : {1, 160, 161, 320, 321, 400, 480})
-                t.same(back.at(item), text, where + QStringLiteral(" answer %1").arg(item));
+                t.same(back->at(item), text, where + QStringLiteral(" answer %1").arg(item));
         const Result<OpenedSubject> opened = db.openSubject(text, SubjectDb::MissingRows::Refuse);
-        if (t.call(opened.isFound(), db, where + QStringLiteral(" openSubject")))
+        if (t.call(opened, where + QStringLiteral(" openSubject")))
             t.same(opened->answers.at(480), text, where + QStringLiteral(" opened answer"));
 
         std::array<int, kScaleCount> scores{};
         scores.fill(7);
-        t.call(db.storeRawScores(text, scores), db, where + QStringLiteral(" storeRawScores"));
+        t.call(db.storeRawScores(text, scores), where + QStringLiteral(" storeRawScores"));
 
-        t.call(db.storeInterpretation(text, text), db, where + QStringLiteral(" storeInterpretation"));
+        t.call(db.storeInterpretation(text, text), where + QStringLiteral(" storeInterpretation"));
         const auto stored = db.loadInterpretation(text);
-        t.call(stored.status != SubjectDb::StoredInterpretation::Status::Failed, db,
-               where + QStringLiteral(" loadInterpretation"));
-        t.truth(stored.status == (text.isEmpty() ? SubjectDb::StoredInterpretation::Status::None
-                                                 : SubjectDb::StoredInterpretation::Status::Stored),
+        t.call(stored, where + QStringLiteral(" loadInterpretation"), Tally::NotFound::IsAnAnswer);
+        t.truth(stored.status() == (text.isEmpty() ? Lookup::NotFound : Lookup::Found),
                 where + QStringLiteral(": interpretation status"));
-        t.same(stored.text, text, where + QStringLiteral(" interpretation"));
+        t.same(stored.valueOr({}), text, where + QStringLiteral(" interpretation"));
 
         // The item editor's write, on an item of its own.
         const int item = 1 + static_cast<int>(&h - texts.data());
-        t.call(db.storeItemText(item, text), db, where + QStringLiteral(" storeItemText"));
+        t.call(db.storeItemText(item, text), where + QStringLiteral(" storeItemText"));
         const auto wording = db.readItemText(item);
-        if (t.call(wording.has_value(), db, where + QStringLiteral(" readItemText")))
+        if (t.call(wording, where + QStringLiteral(" readItemText")))
             t.same(*wording, text, where + QStringLiteral(" item text"));
 
         // The clinic profile: every text field.
@@ -216,21 +217,21 @@ void TestHostileStores::everyTextThroughEveryStore() {
                            &profile.instagram, &profile.website, &profile.twitter, &profile.phone,
                            &profile.subjectTerm})
             *f = text;
-        t.call(settings.saveProfile(profile), settings, where + QStringLiteral(" saveProfile"));
-        const auto reread = settings.read();
-        if (t.call(reread.has_value(), settings, where + QStringLiteral(" settings read"))) {
+        t.call(settings.saveProfile(profile), where + QStringLiteral(" saveProfile"));
+        const auto reread = settings.load();
+        if (t.call(reread, where + QStringLiteral(" settings read"))) {
             const QStringList got{reread->name, reread->address, reread->email, reread->telegram,
                                   reread->instagram, reread->website, reread->twitter, reread->phone,
                                   reread->subjectTerm};
             for (const QString& g : got)
                 t.same(g, text, where + QStringLiteral(" clinic profile"));
         }
-        t.same(settings.load().subjectTerm, text, where + QStringLiteral(" settings load"));
+        t.same(settings.load()->subjectTerm, text, where + QStringLiteral(" settings load"));
     }
 
     // The scores export reads every row back as it was left.
     const auto all = db.allSubjectScores();
-    if (t.call(all.has_value(), db, QStringLiteral("allSubjectScores")))
+    if (t.call(all, QStringLiteral("allSubjectScores")))
         for (const auto& h : texts) {
             const auto row = std::find_if(all->cbegin(), all->cend(),
                                           [&](const auto& r) { return r.subject.code == h.text && r.subject.code.size() == h.text.size(); });
@@ -245,13 +246,13 @@ void TestHostileStores::everyTextThroughEveryStore() {
     // The roster's delete takes exactly its own subject's four rows.
     for (const auto& h : texts) {
         const QString where = QString::fromLatin1(h.name);
-        const std::optional<int> before = db.subjectCount();
+        const Result<int> before = db.subjectCount();
         const auto answerRows = db.answerRowCount(0);
-        t.truth(db.deleteSubject(h.text) == SubjectDb::Deletion::Deleted, where + QStringLiteral(": not deleted"));
+        t.truth(db.deleteSubject(h.text) == Lookup::Found, where + QStringLiteral(": not deleted"));
         t.truth(db.subjectCount() == *before - 1, where + QStringLiteral(": the delete took other subjects"));
         t.truth(db.answerRowCount(0) == *answerRows - 1, where + QStringLiteral(": the delete took other answer rows"));
         t.truth(db.codeExists(h.text) == Lookup::NotFound, where + QStringLiteral(": still there after the delete"));
-        t.truth(db.deleteSubject(h.text) == SubjectDb::Deletion::NotFound,
+        t.truth(db.deleteSubject(h.text) == Lookup::NotFound,
                 where + QStringLiteral(": a second delete found it"));
     }
 

@@ -115,12 +115,12 @@ void registerEveryText(WindowFixture& f) {
         for (QString* field : {&s.firstName, &s.lastName, &s.age, &s.sex, &s.marital, &s.group,
                                &s.education, &s.date, &s.time})
             *field = h.text;
-        QVERIFY2(db.registerSubject(s), qPrintable(db.lastError()));
+        QVERIFY(hovtest::done(db.registerSubject(s)));
         // Answered whole, so no window stops to list unanswered items.
         AnswerSheet sheet;
         for (int item = 1; item <= kItemCount; ++item)
             sheet.set(item, QStringLiteral("1"));
-        QVERIFY2(db.writeAllAnswers(s.code, sheet), qPrintable(db.lastError()));
+        QVERIFY(hovtest::done(db.writeAllAnswers(s.code, sheet)));
     }
 }
 
@@ -131,7 +131,7 @@ void registerAsciiTwins(SubjectDb& db) {
         if (withAsciiDigits(h.text) != h.text) {
             Subject twin = hovtest::sampleSubject(withAsciiDigits(h.text));
             QVERIFY(db.registerSubject(twin));
-            QVERIFY(db.writeAllAnswers(twin.code, db.loadAnswers(h.text)));
+            QVERIFY(db.writeAllAnswers(twin.code, *db.loadAnswers(h.text)));
         }
 }
 
@@ -258,7 +258,7 @@ private slots:
             f.dialogs.clear();
             p.Command64->click();
             tally.noFailureShown(f.dialogs, name(h) + QStringLiteral(" clinic profile"));
-            const std::optional<ClinicSettings> s = SettingsDb(f.app.folder()).read();
+            const Result<ClinicSettings> s = SettingsDb(f.app.folder()).load();
             if (!s)
                 continue;
             const QStringList stored{s->name,    s->address, s->email,   s->telegram,   s->instagram,
@@ -290,7 +290,7 @@ private slots:
             p.Command16->click();
             tally.noFailureShown(f.dialogs, name(h) + QStringLiteral(" item editor"));
             const QString wanted = withLineEnds(h.text, QStringLiteral("\n"));
-            tally.same(db.readItemText(item).value_or(QStringLiteral("<unread>")), wanted,
+            tally.same(db.readItemText(item).valueOr(QStringLiteral("<unread>")), wanted,
                        name(h) + QStringLiteral(" Text19 stored"));
             p.Text20->setText(QString::number(item + 100));
             p.Text20->setText(QString::number(item));
@@ -299,7 +299,7 @@ private slots:
             db.storeItemText(item + 200, h.text);
             p.Text20->setText(QString::number(item + 200));
             p.Command16->click();
-            tally.same(db.readItemText(item + 200).value_or(QString()), h.text,
+            tally.same(db.readItemText(item + 200).valueOr(QString()), h.text,
                        name(h) + QStringLiteral(" Text19 saved untouched"));
         }
     }
@@ -327,7 +327,7 @@ private slots:
                 w.Command3->click();
                 tally.noFailureShown(f.dialogs, name(h) + QStringLiteral(" interpretation"));
             }
-            tally.same(db.loadInterpretation(h.text).text, wanted, name(h) + QStringLiteral(" Txttaf1 stored"));
+            tally.same(db.loadInterpretation(h.text).valueOr({}), wanted, name(h) + QStringLiteral(" Txttaf1 stored"));
             FrmNemudar again(f.app.folder());
             again.handOver(input);
             again.CmdTaf->click();
@@ -346,13 +346,13 @@ private slots:
         registerEveryText(f);
         SubjectDb db(f.app.folder());
         registerAsciiTwins(db);
-        const int everyone = db.subjectCount().value_or(-1);
+        const int everyone = db.subjectCount().valueOr(-1);
         FrmCode w(f.app.folder());
         for (const HostileText& h : fieldTexts()) {
             f.dialogs.clear();
             w.TxtSearch->setText(h.text);
             tally.noFailureShown(f.dialogs, name(h) + QStringLiteral(" search"));
-            const QStringList shown = w.model()->shownCodes().value_or(QStringList());
+            const QStringList shown = w.model()->shownCodes().valueOr(QStringList());
             ++tally.fields;
             if (h.text.trimmed().isEmpty())
                 tally.truth(shown.size() == everyone, name(h) + QStringLiteral(": a blank search hides rows"));
@@ -367,7 +367,7 @@ private slots:
                 f.dialogs.clear();
                 emit names->textActivated(h.text);
                 tally.noFailureShown(f.dialogs, name(h) + QLatin1Char(' ') + names->objectName());
-                const QStringList shown = w.model()->shownCodes().value_or(QStringList());
+                const QStringList shown = w.model()->shownCodes().valueOr(QStringList());
                 ++tally.fields;
                 tally.truth(h.text.isEmpty() ? shown.size() == everyone : shown == QStringList{h.text},
                             name(h) + QStringLiteral(": %1 shows %2 rows").arg(names->objectName()).arg(shown.size()));

@@ -72,7 +72,7 @@ QStringList backupsIn(const AppFolder& folder) {
 }
 
 bool registerCode(const AppFolder& folder, const QString& code) {
-    return SubjectDb(folder).registerSubject(hovtest::sampleSubject(code));
+    return hovtest::done(SubjectDb(folder).registerSubject(hovtest::sampleSubject(code)));
 }
 
 // Recomputes the header's checksum after a change to its fields, as a forger would.
@@ -476,7 +476,7 @@ void TestPrivacy::lockedTestWayOut() {
     f.dialogs.onShow = [&](const hovtest::Shown& s) {
         if (s.kind != QLatin1String("secret"))
             return;
-        const AnswerSheet sheet = SubjectDb(folder).loadAnswers(QStringLiteral("12"));
+        const AnswerSheet sheet = *SubjectDb(folder).loadAnswers(QStringLiteral("12"));
         storedWhenAsked << sheet.at(1) + sheet.at(2) +
                                SubjectDb(folder).findSubject(QStringLiteral("12"))->firstName;
     };
@@ -487,7 +487,7 @@ void TestPrivacy::lockedTestWayOut() {
     QVERIFY(w->LockPage->isVisible());
     QVERIFY(!w->Command5->isVisible() && !w->Option1->isVisible() && !w->TxtFName->isVisible());
     QCOMPARE(w->LblCallOperator->text(), QStringLiteral("آزمون شما پايان يافت.\nلطفا اپراتور را صدا کنيد."));
-    QCOMPARE(SubjectDb(folder).loadAnswers(QStringLiteral("12")).at(2), QStringLiteral("2"));
+    QCOMPARE(SubjectDb(folder).loadAnswers(QStringLiteral("12"))->at(2), QStringLiteral("2"));
     QVERIFY(f.dialogs.shown.isEmpty());
     // Closing by other means leaves it there.
     QVERIFY(!w->close());
@@ -564,7 +564,7 @@ void TestPrivacy::programEndLeavesLockedTestWithoutMainWindow() {
     nav::endProgram();
     flushDeletes();
     QVERIFY(!w);
-    QCOMPARE(SubjectDb(folder).loadAnswers(QStringLiteral("12")).at(1), QStringLiteral("2"));
+    QCOMPARE(SubjectDb(folder).loadAnswers(QStringLiteral("12"))->at(1), QStringLiteral("2"));
     QVERIFY(f.dialogs.shown.isEmpty());
     QCOMPARE(mainWindowsShown_, 0);
 }
@@ -818,7 +818,7 @@ void TestPrivacy::backupWindowRestoresEncrypted() {
     QTemporaryDir dir;
     const QString backup = dir.filePath(QStringLiteral("e.mdbB"));
     QVERIFY(backupDatabaseEncrypted(folder, backup, kPassphrase, {}, KeyDerivationCost::lightest()).ok);
-    QVERIFY(SubjectDb(folder).deleteSubject(QStringLiteral("in-backup")) == SubjectDb::Deletion::Deleted);
+    QVERIFY(SubjectDb(folder).deleteSubject(QStringLiteral("in-backup")) == Lookup::Found);
     const QByteArray before = readFile(folder.subjectDatabase());
 
     QScopedPointer<Frmbackup> w(new Frmbackup(folder));

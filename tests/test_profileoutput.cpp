@@ -91,7 +91,7 @@ struct ProfileFixture : WindowFixture {
         QApplication::sendEvent(window.get(), &e);
     }
     QString stored() {
-        return SubjectDb(app.folder()).loadInterpretation(sampleSubject().code).text;
+        return SubjectDb(app.folder()).loadInterpretation(sampleSubject().code).valueOr({});
     }
 };
 

@@ -14,7 +14,6 @@ namespace {
 
 const QString kIde = QStringLiteral("HOVDB.mdb");
 const QString kNorms = QStringLiteral("dab.adz");
-using Status = SubjectDb::StoredInterpretation::Status;
 
 Subject subject(const QString& code) {
     return hovtest::sampleSubject(code);
@@ -28,15 +27,15 @@ private slots:
     void readsTheShippedNorms() {
         TestAppFolder app;
         NormsDb db(app.folder());
-        const std::optional<QList<NormRow>> norms = db.normRows();
-        QVERIFY2(norms, qPrintable(db.lastError()));
+        const Result<QList<NormRow>> norms = db.normRows();
+        QVERIFY(hovtest::done(norms));
         QCOMPARE(norms->size(), 57); // raw scores 0 to 56
         QCOMPARE(norms->first().score, QStringLiteral("0"));
         QCOMPARE(norms->first().male[0],
                  app.value(kNorms, QStringLiteral("SELECT Dom FROM tp WHERE Score = '0'")).toString());
         QCOMPARE(norms->first().female[17],
                  app.value(kNorms, QStringLiteral("SELECT Fef FROM tp WHERE Score = '0'")).toString());
-        const std::optional<QList<ParagraphRow>> paragraphs = db.paragraphRows();
+        const Result<QList<ParagraphRow>> paragraphs = db.paragraphRows();
         QVERIFY(paragraphs);
         QCOMPARE(paragraphs->size(), 19);
         QCOMPARE(paragraphs->at(18).id, QStringLiteral("19"));
@@ -74,6 +73,11 @@ private slots:
         QFETCH(QString, damage);
         TestAppFolder app;
         const QString path = app.folder().normsDatabase();
+        // A file lacking a column does not open; one that loses it while open fails the
+        // read that needs it.
+        std::optional<NormsDb> open;
+        if (damage == QLatin1String("column"))
+            open.emplace(app.folder());
         if (damage == QLatin1String("remove")) {
             QVERIFY(QFile::remove(path));
         } else if (damage == QLatin1String("garbage")) {
@@ -87,13 +91,13 @@ private slots:
         } else {
             QVERIFY(app.exec(kNorms, QStringLiteral("ALTER TABLE tp RENAME COLUMN Fef TO Fex")));
         }
-        NormsDb db(app.folder());
+        NormsDb& db = open ? *open : open.emplace(app.folder());
         // A file without one of its tables does not open: nothing reads from it.
         const bool onlyTp = damage == QLatin1String("column");
-        const std::optional<QList<NormRow>> norms = db.normRows();
+        const Result<QList<NormRow>> norms = db.normRows();
         QVERIFY(!norms);
-        QVERIFY(!db.lastError().isEmpty());
-        QCOMPARE(db.paragraphRows().has_value(), onlyTp);
+        QVERIFY(!describe(norms).isEmpty());
+        QCOMPARE(db.paragraphRows().isFound(), onlyTp);
     }
 
     // Texts come back exactly as stored.
@@ -116,15 +120,15 @@ private slots:
             SubjectDb db(app.folder());
             QVERIFY(db.registerSubject(subject(code)));
             QVERIFY(db.registerSubject(subject(code + QStringLiteral("x"))));
-            QCOMPARE(db.loadInterpretation(code).status, Status::None);
-            QVERIFY2(db.storeInterpretation(code, text), qPrintable(db.lastError()));
+            QCOMPARE(db.loadInterpretation(code).status(), Lookup::NotFound);
+            QVERIFY(hovtest::done(db.storeInterpretation(code, text)));
         }
         SubjectDb reopened(app.folder());
-        const SubjectDb::StoredInterpretation read = reopened.loadInterpretation(code);
-        QCOMPARE(read.status, text.isEmpty() ? Status::None : Status::Stored);
-        QCOMPARE(read.text, text);
+        const Result<QString> read = reopened.loadInterpretation(code);
+        QCOMPARE(read.status(), text.isEmpty() ? Lookup::NotFound : Lookup::Found);
+        QCOMPARE(read.valueOr({}), text);
         // Only that subject's row changed.
-        QCOMPARE(reopened.loadInterpretation(code + QStringLiteral("x")).status, Status::None);
+        QCOMPARE(reopened.loadInterpretation(code + QStringLiteral("x")).status(), Lookup::NotFound);
         QCOMPARE(app.value(kIde, QStringLiteral("SELECT count(*) FROM IDE WHERE Taf IS NOT NULL")).toInt(), 1);
     }
 
@@ -134,7 +138,7 @@ private slots:
         QVERIFY(db.registerSubject(subject(QStringLiteral("7"))));
         QVERIFY(db.storeInterpretation(QStringLiteral("7"), QStringLiteral("first")));
         QVERIFY(db.storeInterpretation(QStringLiteral("7"), QStringLiteral("second")));
-        QCOMPARE(db.loadInterpretation(QStringLiteral("7")).text, QStringLiteral("second"));
+        QCOMPARE(db.loadInterpretation(QStringLiteral("7")).valueOr({}), QStringLiteral("second"));
     }
 
     void failuresAreNotAnswers() {
@@ -142,15 +146,17 @@ private slots:
         SubjectDb db(app.folder());
         QVERIFY(db.registerSubject(subject(QStringLiteral("7"))));
         // No row with that code: nothing stored, and it says so.
-        QVERIFY(!db.storeInterpretation(QStringLiteral("07"), QStringLiteral("x")));
-        QVERIFY(!db.lastError().isEmpty());
-        QCOMPARE(db.loadInterpretation(QStringLiteral("07")).status, Status::None);
+        const Result<void> stored = db.storeInterpretation(QStringLiteral("07"), QStringLiteral("x"));
+        QVERIFY(!stored);
+        QVERIFY(!describe(stored).isEmpty());
+        QCOMPARE(db.loadInterpretation(QStringLiteral("07")).status(), Lookup::NotFound);
         // A file without the column: both directions fail rather than read "none".
         QVERIFY(app.exec(kIde, QStringLiteral("ALTER TABLE IDE DROP COLUMN Taf")));
         SubjectDb broken(app.folder());
-        QCOMPARE(broken.loadInterpretation(QStringLiteral("7")).status, Status::Failed);
-        QVERIFY(!broken.storeInterpretation(QStringLiteral("7"), QStringLiteral("x")));
-        QVERIFY(!broken.lastError().isEmpty());
+        QCOMPARE(broken.loadInterpretation(QStringLiteral("7")).status(), Lookup::Failed);
+        const Result<void> refused = broken.storeInterpretation(QStringLiteral("7"), QStringLiteral("x"));
+        QVERIFY(!refused);
+        QVERIFY(!describe(refused).isEmpty());
     }
 };
 

@@ -26,7 +26,7 @@ void addSubjects(hovtest::TestAppFolder& app, const QStringList& codes) {
     for (const QString& code : codes) {
         Subject s;
         s.code = code;
-        QVERIFY2(db.registerSubject(s), qPrintable(db.lastError()));
+        QVERIFY(hovtest::done(db.registerSubject(s)));
     }
 }
 
@@ -213,7 +213,7 @@ void TestRegistration::savesFourRowsAndClosesThePanel() {
         QCOMPARE(db.answerRowCount(table), 1);
         QCOMPARE(db.hasAnswerRow(QStringLiteral("A'1"), table), Lookup::Found);
     }
-    const AnswerSheet sheet = db.loadAnswers(QStringLiteral("A'1"));
+    const AnswerSheet sheet = *db.loadAnswers(QStringLiteral("A'1"));
     for (int item = 1; item <= kItemCount; ++item)
         QVERIFY(sheet.at(item).isEmpty());
 }

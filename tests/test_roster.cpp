@@ -66,7 +66,7 @@ Subject subject(const QString& code, const QString& first = QStringLiteral("عل
 void registerAll(const AppFolder& folder, const QList<Subject>& subjects) {
     SubjectDb db(folder);
     for (const Subject& s : subjects)
-        QVERIFY2(db.registerSubject(s), qPrintable(db.lastError()));
+        QVERIFY(hovtest::done(db.registerSubject(s)));
 }
 
 // Rows of one code in one table, counted with the code bound as a value.
@@ -83,7 +83,7 @@ int allRows(const hovtest::TestAppFolder& app, const QString& table) {
 }
 
 QStringList shownCodes(const FrmCode& w) {
-    return w.model()->shownCodes().value_or(QStringList{QStringLiteral("<unreadable>")});
+    return w.model()->shownCodes().valueOr(QStringList{QStringLiteral("<unreadable>")});
 }
 
 void deleteCode(FrmCode& w, const QString& code) {
@@ -515,18 +515,18 @@ void TestRoster::exportFailureIsReported() {
 // is simply not there.
 void TestRoster::shownCodesFailWhenAPageCannotBeRead() {
     bool failing = false;
-    RosterModel model([&](const QList<qint64>& ids) -> std::optional<QList<SubjectDb::RosterRow>> {
+    RosterModel model([&](const QList<qint64>& ids) -> Result<QList<SubjectDb::RosterRow>> {
         if (failing)
-            return std::nullopt;
+            return Result<QList<SubjectDb::RosterRow>>::failed({StoreFailure::Kind::Other, {}, {}, {}});
         QList<SubjectDb::RosterRow> rows;
         for (qint64 id : ids)
             if (id != 2) // deleted in another window
                 rows.append({id, QStringLiteral("c%1").arg(id), {}, {}, {}});
-        return rows;
+        return Result<QList<SubjectDb::RosterRow>>::found(rows);
     });
     QSignalSpy readFailed(&model, &RosterModel::readFailed);
     model.setIds({1, 2, 3});
-    QCOMPARE(model.shownCodes(), std::optional<QStringList>(QStringList{"c1", "c3"}));
+    QCOMPARE(model.shownCodes(), (QStringList{"c1", "c3"}));
     model.setIds({1, 2, 3, 4});
     failing = true;
     QVERIFY(!model.shownCodes());

@@ -4,6 +4,7 @@
 #include "data/backup.h"
 #include "data/bidi.h"
 #include "data/databasecheck.h"
+#include "data/schema.h"
 #include "data/serverconfig.h"
 #include "data/subjectdb.h"
 #include "tests/support/testfolder.h"
@@ -15,6 +16,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QTcpServer>
 #include <QTest>
@@ -35,6 +39,25 @@ QStringList runClient(QProcess& client) {
     return QString::fromUtf8(client.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+// What a store that did not open says at its first call.
+StoreFailure openingFailure(SubjectDb& db) {
+    return db.subjectCount().failure();
+}
+
+// The statements of an SQL script, comments dropped and spacing made one blank, with none
+// just inside the parentheses.
+QStringList statementsOf(QString script) {
+    script.remove(QRegularExpression(QStringLiteral("--[^\n]*")));
+    QStringList statements;
+    for (QString statement : script.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        statement = statement.simplified();
+        statement.replace(QStringLiteral("( "), QStringLiteral("(")).replace(QStringLiteral(" )"), QStringLiteral(")"));
+        if (!statement.isEmpty())
+            statements << statement;
+    }
+    return statements;
+}
+
 } // namespace
 
 class TestServerStore : public QObject {
@@ -49,7 +72,9 @@ private slots:
     void unreachableServerIsNamedQuickly();
     void emptyServerDatabaseIsRefused();
     void plainConnectionIsRefusedByDefault();
+    void serverScriptIsTheSchema();
     void serverScriptMakesTheFilesTables();
+    void serverLackingAColumnIsRefused();
     void registrationRaceBetweenTwoWorkstations();
     void serverLostAndBackMidTest();
     void backupAndRestoreInServerMode();
@@ -94,8 +119,9 @@ void TestServerStore::configIsRead() {
     if (!valid) {
         SubjectDb db(app.folder());
         QVERIFY(!db.isOpen());
-        QVERIFY(db.lastError().contains(isolated(QStringLiteral("database.conf"))));
-        QVERIFY(db.lastError().contains(choice.problem));
+        const QString said = describe(openingFailure(db));
+        QVERIFY(said.contains(isolated(QStringLiteral("database.conf"))));
+        QVERIFY(said.contains(choice.problem));
     }
 }
 
@@ -161,8 +187,9 @@ void TestServerStore::unreachableServerIsNamedQuickly() {
     timer.start();
     SubjectDb db(app.folder());
     QVERIFY(!db.isOpen());
-    QCOMPARE(db.lastFailure().kind, StoreFailure::Kind::Unreachable);
-    QVERIFY(db.lastError().contains(isolated(QStringLiteral("127.0.0.1:%1/hov").arg(port))));
+    const StoreFailure opening = openingFailure(db);
+    QCOMPARE(opening.kind, StoreFailure::Kind::Unreachable);
+    QVERIFY(describe(opening).contains(isolated(QStringLiteral("127.0.0.1:%1/hov").arg(port))));
     QVERIFY(db.findSubject(QStringLiteral("1")).isFailed());
     QVERIFY2(timer.elapsed() < kServerConnectTimeoutS * 1000, qPrintable(QString::number(timer.elapsed())));
     const QList<StoreFailure> check = checkDatabaseFiles(app.folder());
@@ -181,9 +208,10 @@ void TestServerStore::emptyServerDatabaseIsRefused() {
         QVERIFY(app.exec(QStringLiteral("HOVDB.mdb"), QStringLiteral("DROP TABLE \"%1\"").arg(QLatin1String(table))));
     SubjectDb db(app.folder());
     QVERIFY(!db.isOpen());
-    QCOMPARE(db.lastFailure().kind, StoreFailure::Kind::MissingTable);
-    QVERIFY(db.lastError().contains(isolated(db.path())));
-    QVERIFY(db.lastError().contains(QStringLiteral("جدول هاي اين برنامه را ندارد")));
+    const StoreFailure opening = openingFailure(db);
+    QCOMPARE(opening.kind, StoreFailure::Kind::MissingTable);
+    QVERIFY(describe(opening).contains(isolated(db.path())));
+    QVERIFY(describe(opening).contains(QStringLiteral("جدول هاي اين برنامه را ندارد")));
     QVERIFY(!db.subjectCount());
     QVERIFY(!app.value(QStringLiteral("HOVDB.mdb"),
                        QStringLiteral("SELECT 1 FROM pg_class WHERE relname = 'IDE'")).isValid());
@@ -205,11 +233,49 @@ void TestServerStore::plainConnectionIsRefusedByDefault() {
     {
         SubjectDb db(app.folder());
         QVERIFY(!db.isOpen());
-        QVERIFY2(db.lastFailure().detail.contains(QStringLiteral("SSL")), qPrintable(db.lastFailure().detail));
+        const StoreFailure opening = openingFailure(db);
+        QVERIFY2(opening.detail.contains(QStringLiteral("SSL")), qPrintable(opening.detail));
     }
     QVERIFY(writeConf(app.path(), conf + QStringLiteral("sslmode=disable\n")));
     SubjectDb db(app.folder());
-    QVERIFY2(db.isOpen(), qPrintable(db.lastError()));
+    QVERIFY2(db.isOpen(), qPrintable(describe(openingFailure(db))));
+}
+
+// assets/server-schema.sql creates exactly the tables of the subject file as the schema
+// states them, in the server's words: a column added to the schema and not to the script
+// (or the other way round) shows here, without a server.
+void TestServerStore::serverScriptIsTheSchema() {
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
+        QSKIP("needs Qt's PostgreSQL driver");
+    QFile script(QStringLiteral(HOV_SOURCE_ROOT "/assets/server-schema.sql"));
+    QVERIFY(script.open(QIODevice::ReadOnly));
+    QStringList expected;
+    {
+        // A connection never opened: only its driver's quoting is used.
+        const QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("script-check"));
+        for (const schema::Table& table : schema::subjectFile())
+            expected << schema::createTableSql(table, *db.driver(), schema::postgresDialect());
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("script-check"));
+    QCOMPARE(statementsOf(QString::fromUtf8(script.readAll())), expected);
+}
+
+// A server whose table lacks a column the stores name is refused at opening, as a file is,
+// naming the server and the column; nothing is written to it.
+void TestServerStore::serverLackingAColumnIsRefused() {
+    if (!hovtest::onServer())
+        QSKIP("needs the test server");
+    hovtest::TestAppFolder app;
+    QVERIFY(app.isValid());
+    QVERIFY(app.exec(QStringLiteral("HOVDB.mdb"), QStringLiteral("ALTER TABLE \"IDE\" DROP COLUMN \"Taf\"")));
+    SubjectDb db(app.folder());
+    QVERIFY(!db.isOpen());
+    const StoreFailure opening = openingFailure(db);
+    QCOMPARE(opening.kind, StoreFailure::Kind::MissingColumn);
+    QVERIFY(describe(opening).contains(isolated(db.path())));
+    QVERIFY(describe(opening).contains(isolated(QStringLiteral("IDE.Taf"))));
+    QVERIFY(db.registerSubject(hovtest::sampleSubject(QStringLiteral("1"))).isFailed());
+    QCOMPARE(app.value(QStringLiteral("HOVDB.mdb"), QStringLiteral("SELECT COUNT(*) FROM \"IDE\"")).toInt(), 0);
 }
 
 // assets/server-schema.sql (which made the test's database) against the template HOVDB.mdb:
@@ -295,12 +361,12 @@ void TestServerStore::serverLostAndBackMidTest() {
     sheet.set(2, QStringLiteral("2"));
     QElapsedTimer timer;
     timer.start();
-    const bool written = db.writeAnswerItems(QStringLiteral("1"), 0, {2}, sheet);
+    const Result<void> written = db.writeAnswerItems(QStringLiteral("1"), 0, {2}, sheet);
     const qint64 took = timer.elapsed();
-    const StoreFailure lost = db.lastFailure();
+    const StoreFailure lost = written.failure();
     // Also the next try while it is away.
     timer.start();
-    const bool again = db.writeAnswerItems(QStringLiteral("1"), 0, {2}, sheet);
+    const Result<void> again = db.writeAnswerItems(QStringLiteral("1"), 0, {2}, sheet);
     const qint64 tookAgain = timer.elapsed();
     QVERIFY(hovtest::controlTestServer(QStringLiteral("resume")));
     QVERIFY(!written);
@@ -310,10 +376,12 @@ void TestServerStore::serverLostAndBackMidTest() {
     QVERIFY2(took < kServerStatementTimeoutMs, qPrintable(QString::number(took)));
     QVERIFY2(tookAgain < kServerConnectTimeoutS * 1000 + 1000, qPrintable(QString::number(tookAgain)));
 
-    QVERIFY2(db.writeAnswerItems(QStringLiteral("1"), 0, {2}, sheet), qPrintable(db.lastError()));
-    const AnswerSheet stored = db.loadAnswers(QStringLiteral("1"));
-    QCOMPARE(stored.at(1), QStringLiteral("1"));
-    QCOMPARE(stored.at(2), QStringLiteral("2"));
+    const Result<void> back = db.writeAnswerItems(QStringLiteral("1"), 0, {2}, sheet);
+    QVERIFY2(back, qPrintable(describe(back)));
+    const Result<AnswerSheet> stored = db.loadAnswers(QStringLiteral("1"));
+    QVERIFY(stored);
+    QCOMPARE(stored->at(1), QStringLiteral("1"));
+    QCOMPARE(stored->at(2), QStringLiteral("2"));
 }
 
 // A backup of the server is an ordinary embedded subject database; a restore replaces the
@@ -349,14 +417,14 @@ void TestServerStore::backupAndRestoreInServerMode() {
         QTemporaryDir other;
         QVERIFY(QFile::copy(backup, other.path() + QStringLiteral("/HOVDB.mdb")));
         SubjectDb embedded{AppFolder(other.path())};
-        QVERIFY2(embedded.isOpen(), qPrintable(embedded.lastError()));
+        QVERIFY2(embedded.isOpen(), qPrintable(describe(openingFailure(embedded))));
         QCOMPARE(embedded.subjectCount(), 2);
-        QCOMPARE(embedded.loadAnswers(QStringLiteral("2")).at(480), QStringLiteral("2"));
-        QCOMPARE(embedded.readItemText(7).value_or(QString()), QStringLiteral("متن هفتم"));
+        QCOMPARE(embedded.loadAnswers(QStringLiteral("2")).valueOr({}).at(480), QStringLiteral("2"));
+        QCOMPARE(embedded.readItemText(7).valueOr(QString()), QStringLiteral("متن هفتم"));
     }
 
     SubjectDb db(app.folder());
-    QCOMPARE(db.deleteSubject(QStringLiteral("1")), SubjectDb::Deletion::Deleted);
+    QCOMPARE(db.deleteSubject(QStringLiteral("1")), Lookup::Found);
     QVERIFY(db.registerSubject(hovtest::sampleSubject(QStringLiteral("3"))));
 
     // Not a subject database: refused, the server as it was.
@@ -375,7 +443,7 @@ void TestServerStore::backupAndRestoreInServerMode() {
     QVERIFY2(restored.ok, qPrintable(restored.error + restored.detail));
     QCOMPARE(db.codeExists(QStringLiteral("1")), Lookup::Found);
     QCOMPARE(db.codeExists(QStringLiteral("3")), Lookup::NotFound);
-    QCOMPARE(db.loadAnswers(QStringLiteral("1")).at(1), QStringLiteral("1"));
+    QCOMPARE(db.loadAnswers(QStringLiteral("1")).valueOr({}).at(1), QStringLiteral("1"));
     for (int table = 0; table < kAnswerTableCount; ++table)
         QCOMPARE(db.answerRowCount(table), 2);
     // What the restore replaced was kept, and restores in turn.

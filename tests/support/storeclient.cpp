@@ -44,27 +44,30 @@ int race(const AppFolder& folder, int first, int count, qint64 startMs) {
     waitUntil(startMs);
     for (int n = first; n < first + count; ++n) {
         const QString code = QString::number(n);
-        switch (db.codeExists(code)) {
+        const Result<void> exists = db.codeExists(code);
+        switch (exists.status()) {
         case Lookup::Found: say(code + QStringLiteral(" taken")); continue;
-        case Lookup::Failed: say(code + QStringLiteral(" failed ") + db.lastError()); continue;
+        case Lookup::Failed: say(code + QStringLiteral(" failed ") + describe(exists)); continue;
         case Lookup::NotFound: break;
         }
-        if (db.registerSubject(hovtest::sampleSubject(code)))
+        const Result<void> registered = db.registerSubject(hovtest::sampleSubject(code));
+        if (registered)
             say(code + QStringLiteral(" registered"));
-        else if (db.lastFailure().kind == StoreFailure::Kind::Duplicate)
+        else if (registered.failure().kind == StoreFailure::Kind::Duplicate)
             say(code + QStringLiteral(" taken"));
         else
-            say(code + QStringLiteral(" failed ") + db.lastError());
+            say(code + QStringLiteral(" failed ") + describe(registered));
     }
     return 0;
 }
 
 int removeSubject(const AppFolder& folder, const QString& code) {
     SubjectDb db(folder);
-    switch (db.deleteSubject(code)) {
-    case SubjectDb::Deletion::Deleted: say(QStringLiteral("deleted")); break;
-    case SubjectDb::Deletion::NotFound: say(QStringLiteral("notfound")); break;
-    case SubjectDb::Deletion::Failed: say(QStringLiteral("failed ") + db.lastError()); break;
+    const Result<void> deleted = db.deleteSubject(code);
+    switch (deleted.status()) {
+    case Lookup::Found: say(QStringLiteral("deleted")); break;
+    case Lookup::NotFound: say(QStringLiteral("notfound")); break;
+    case Lookup::Failed: say(QStringLiteral("failed ") + describe(deleted)); break;
     }
     return 0;
 }
@@ -76,8 +79,8 @@ int session(const AppFolder& folder, const QString& prefix, int subjects, qint64
     QElapsedTimer timer;
     for (int n = 1; n <= subjects; ++n) {
         const QString code = prefix + QString::number(n);
-        if (!db.registerSubject(hovtest::sampleSubject(code))) {
-            say(QStringLiteral("failed ") + db.lastError());
+        if (const Result<void> registered = db.registerSubject(hovtest::sampleSubject(code)); !registered) {
+            say(QStringLiteral("failed ") + describe(registered));
             ++failures;
             continue;
         }
@@ -85,17 +88,20 @@ int session(const AppFolder& folder, const QString& prefix, int subjects, qint64
         for (int item = 1; item <= kItemCount; ++item) {
             sheet.set(item, (item * 7 + n) % 3 == 0 ? kAnswerNo : kAnswerYes);
             timer.start();
-            const bool written = db.writeAnswerItems(code, answerTableOf(item), {item}, sheet);
+            const Result<void> written = db.writeAnswerItems(code, answerTableOf(item), {item}, sheet);
             say(QStringLiteral("write %1").arg(timer.nsecsElapsed() / 1000));
             if (!written) {
-                say(QStringLiteral("failed ") + db.lastError());
+                say(QStringLiteral("failed ") + describe(written));
                 ++failures;
             }
         }
         const Result<OpenedSubject> opened = db.openSubject(code, SubjectDb::MissingRows::Refuse);
-        if (!opened.isFound() ||
-            !db.storeRawScores(code, rawScores(opened->answers.values()))) {
-            say(QStringLiteral("failed ") + db.lastError());
+        if (!opened.isFound()) {
+            say(QStringLiteral("failed ") + describe(opened));
+            ++failures;
+        } else if (const Result<void> stored = db.storeRawScores(code, rawScores(opened->answers.values()));
+                   !stored) {
+            say(QStringLiteral("failed ") + describe(stored));
             ++failures;
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/appfolder.h"
+#include "data/result.h"
 #include "data/subject.h"
 
 #include <QString>
@@ -8,6 +9,16 @@
 #include <QVariant>
 
 namespace hovtest {
+
+// Whether a store call succeeded (found, or written); says why in the test's output when
+// it did not.
+template <typename R>
+bool done(const R& result) {
+    if (result.isFailed())
+        qWarning("%s (%s)", qPrintable(hov::describe(result.failure())),
+                 qPrintable(result.failure().detail));
+    return result.isFound();
+}
 
 // A private application folder made from the built one: the three database files and
 // skin/, copied into a temporary folder for one test.

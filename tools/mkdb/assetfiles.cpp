@@ -1,5 +1,7 @@
 #include "assetfiles.h"
 
+#include "scoring/scales.h"
+
 #include <QFile>
 #include <QHash>
 #include <QStringDecoder>
@@ -171,9 +173,9 @@ bool isWholeNumber(const QString& value) {
 
 QStringList normColumns() {
     QStringList columns;
-    for (const char* sex : {"m", "f"}) {
-        for (const NormScale& scale : kNormScales) {
-            columns.append(QLatin1String(scale.code) + QLatin1String(sex));
+    for (bool female : {false, true}) {
+        for (int scale = 0; scale < kScaleCount; ++scale) {
+            columns.append(schema::normColumn(scale, female));
         }
     }
     return columns;
@@ -275,7 +277,7 @@ QList<NormRow> readNorms(const QByteArray& content, const QString& path) {
         for (qsizetype c = 0; c < row.tScores.size(); ++c) {
             const QString& value = row.tScores[c];
             // Above a scale's number of keyed items the cell is never read and may be empty.
-            const bool reachable = score <= kNormScales[c % kNormScales.size()].keyed;
+            const bool reachable = score <= kScales[static_cast<size_t>(c) % kScales.size()].keyed;
             if ((reachable || !value.isEmpty()) && !isWholeNumber(value)) {
                 throw AssetError(
                     QStringLiteral("%1:%2: Score %3, column %4: \"%5\" is not a T score")
@@ -306,8 +308,11 @@ QList<ParagraphRow> readParagraphs(const QString& path) {
 }
 
 QList<ParagraphRow> readParagraphs(const QByteArray& content, const QString& path) {
-    const QStringList fieldNames{QStringLiteral("Name"), QStringLiteral("1"), QStringLiteral("2"),
-                                 QStringLiteral("3"),    QStringLiteral("4"), QStringLiteral("5")};
+    // A row's fields are named by the columns of Taf that hold them.
+    QStringList fieldNames{schema::kParagraphName};
+    for (int c = 0; c < kParagraphColumns; ++c) {
+        fieldNames.append(schema::paragraphColumn(c));
+    }
     std::map<int, ParagraphRow> rows;
     for (const Record& record : readRecords(content, path)) {
         const int id = canonicalNumber(record.key, 1, kParagraphRows);
@@ -359,7 +364,7 @@ QList<ParagraphRow> readParagraphs(const QByteArray& content, const QString& pat
             }
         }
         ParagraphRow row;
-        row.name = joinText(fields.value(QStringLiteral("Name")));
+        row.name = joinText(fields.value(schema::kParagraphName));
         if (row.name.isEmpty()) {
             throw AssetError(QStringLiteral("%1:%2: row %3 has an empty name")
                                  .arg(path)
@@ -367,7 +372,7 @@ QList<ParagraphRow> readParagraphs(const QByteArray& content, const QString& pat
                                  .arg(id));
         }
         for (int c = 0; c < kParagraphColumns; ++c) {
-            row.paragraphs[c] = joinText(fields.value(QString::number(c + 1)));
+            row.paragraphs[c] = joinText(fields.value(schema::paragraphColumn(c)));
         }
         rows.emplace(id, row);
     }
@@ -388,14 +393,11 @@ Settings readSettings(const QString& path) {
 
 Settings readSettings(const QByteArray& content, const QString& path) {
     Settings settings;
-    const std::map<QString, QString*> fields{
-        {QStringLiteral("Name"), &settings.name}, {QStringLiteral("Adress"), &settings.adress},
-        {QStringLiteral("T1"), &settings.t1},     {QStringLiteral("T2"), &settings.t2},
-        {QStringLiteral("T3"), &settings.t3},     {QStringLiteral("T4"), &settings.t4},
-        {QStringLiteral("T5"), &settings.t5},     {QStringLiteral("T6"), &settings.t6},
-        {QStringLiteral("T11"), &settings.t11},   {QStringLiteral("TH"), &settings.th},
-    };
-    const QString check1Key = QStringLiteral("Check1");
+    std::map<QString, QString*> fields;
+    for (const auto& f : schema::kSettingsFields) {
+        fields.emplace(QLatin1String(f.column), &(settings.*f.member));
+    }
+    const QString& check1Key = schema::kPrintLogo;
     QHash<QString, int> seen;
     for (const Line& line : readLines(content, path)) {
         if (isCommentOrBlank(line.text)) {
@@ -426,7 +428,7 @@ Settings readSettings(const QByteArray& content, const QString& path) {
                 throw AssetError(
                     QStringLiteral("%1:%2: Check1 must be 0 or 1").arg(path).arg(line.number));
             }
-            settings.check1 = value.toInt();
+            settings.printLogo = value == QLatin1String("1");
         } else if (const auto field = fields.find(key); field != fields.end()) {
             *field->second = value;
         } else {

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "data/clinicsettings.h"
+#include "data/schema.h"
+#include "data/subject.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -17,39 +21,14 @@ public:
     explicit AssetError(const QString& message) : std::runtime_error(message.toStdString()) {}
 };
 
-inline constexpr int kItemCount = 480;
+using hov::kItemCount;
+using hov::schema::kParagraphColumns;
 inline constexpr int kHighestRawScore = 56;
 inline constexpr int kParagraphRows = 19;
-inline constexpr int kParagraphColumns = 5;
 
-// Scale codes in scale order with their number of keyed items; the norm table must hold a
-// T score for every raw score a scale can reach.
-struct NormScale {
-    const char* code;
-    int keyed;
-};
-inline constexpr std::array<NormScale, 18> kNormScales{{
-    {"Do", 46},
-    {"Cs", 32},
-    {"Sy", 36},
-    {"Sp", 56},
-    {"Sa", 33},
-    {"Wb", 44},
-    {"Re", 41},
-    {"So", 55},
-    {"Sc", 50},
-    {"To", 32},
-    {"Gi", 40},
-    {"Cm", 27},
-    {"Ac", 38},
-    {"Ai", 32},
-    {"Ie", 51},
-    {"Py", 22},
-    {"Fx", 21},
-    {"Fe", 38},
-}};
-
-// "Dom" ... "Fem", then "Dof" ... "Fef": the 36 T-score columns in table order.
+// "Dom" ... "Fem", then "Dof" ... "Fef": the 36 T-score columns of tp in table order, the
+// header of norms.csv after "Score". A cell above the scale's number of keyed items
+// (kScales) is never read and may be empty.
 QStringList normColumns();
 
 struct ParagraphRow {
@@ -62,11 +41,8 @@ struct NormRow {
     QStringList tScores; // one per normColumns() entry
 };
 
-// The one row of the settings table.
-struct Settings {
-    QString name, adress, t1, t2, t3, t4, t5, t6, t11, th;
-    int check1 = 0;
-};
+// The one row of the settings table; settings.txt names its fields by their columns.
+using Settings = hov::ClinicSettings;
 
 // The parsed content of the assets folder.
 struct Assets {

@@ -1,7 +1,10 @@
 #include "databasewriter.h"
 
+#include "data/schema.h"
+
 #include <QFile>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -11,32 +14,6 @@
 namespace hov::mkdb {
 
 namespace {
-
-struct Column {
-    QString name;
-    QString type;
-};
-
-QString quoted(const QString& identifier) {
-    return QLatin1Char('"') + QString(identifier).replace(QLatin1Char('"'), QLatin1String("\"\"")) +
-           QLatin1Char('"');
-}
-
-QList<Column> textColumns(const QStringList& names) {
-    QList<Column> columns;
-    for (const QString& name : names) {
-        columns.append({name, QStringLiteral("TEXT")});
-    }
-    return columns;
-}
-
-QStringList numberedColumns(int first, int last) {
-    QStringList names;
-    for (int n = first; n <= last; ++n) {
-        names.append(QString::number(n));
-    }
-    return names;
-}
 
 // One open database file; every statement goes through run(), which turns a failure
 // into an exception that names the file.
@@ -69,23 +46,23 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    void createTable(const QString& table, const QList<Column>& columns) {
-        QStringList definitions;
-        for (const Column& column : columns) {
-            definitions.append(quoted(column.name) + QLatin1Char(' ') + column.type);
+    void createTables(const QList<schema::Table>& tables) {
+        for (const schema::Table& table : tables) {
+            exec(schema::createTableSql(table, *handle().driver(), schema::sqliteDialect()));
         }
-        exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(table), definitions.join(u", ")));
     }
 
     // Inserts rows; the statement is prepared once and every value is bound.
     void insert(const QString& table, const QStringList& columns, const QList<QVariantList>& rows) {
+        const QSqlDriver& driver = *handle().driver();
         QStringList names;
         for (const QString& column : columns) {
-            names.append(quoted(column));
+            names.append(driver.escapeIdentifier(column, QSqlDriver::FieldName));
         }
         QSqlQuery query(handle());
         const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                .arg(quoted(table), names.join(u", "),
+                                .arg(driver.escapeIdentifier(table, QSqlDriver::TableName),
+                                     names.join(u", "),
                                      QStringList(columns.size(), QStringLiteral("?")).join(u", "));
         if (!query.prepare(sql)) {
             fail(query.lastError().text());
@@ -125,54 +102,36 @@ private:
     QString name_;
 };
 
-const QStringList kSettingsColumns{
-    QStringLiteral("Name"), QStringLiteral("Adress"), QStringLiteral("T1"),
-    QStringLiteral("T2"),   QStringLiteral("T3"),     QStringLiteral("T4"),
-    QStringLiteral("T5"),   QStringLiteral("T6"),     QStringLiteral("T11"),
-    QStringLiteral("TH"),   QStringLiteral("logo"),   QStringLiteral("Check1"),
-};
-
-// The clinic settings table; the same layout lives in Theme.adz and HOVDB.mdb.
-void writeSettings(Database& db, const Settings& s) {
-    QList<Column> columns = textColumns(kSettingsColumns.mid(0, 10));
-    columns.append({QStringLiteral("logo"), QStringLiteral("BLOB")});
-    columns.append({QStringLiteral("Check1"), QStringLiteral("INTEGER")});
-    db.createTable(QStringLiteral("Theme"), columns);
-    db.insert(QStringLiteral("Theme"), kSettingsColumns,
-              {{s.name, s.adress, s.t1, s.t2, s.t3, s.t4, s.t5, s.t6, s.t11, s.th,
-                QVariant(QMetaType::fromType<QByteArray>()), s.check1}});
+// The one row of the settings table (in Theme.adz and in HOVDB.mdb); no logo.
+void writeSettingsRow(Database& db, const Settings& s) {
+    QStringList columns;
+    QVariantList values;
+    for (const auto& f : schema::kSettingsFields) {
+        columns.append(QLatin1String(f.column));
+        values.append(s.*f.member);
+    }
+    columns << schema::kLogo << schema::kPrintLogo;
+    values << QVariant(QMetaType::fromType<QByteArray>()) << (s.printLogo ? 1 : 0);
+    db.insert(schema::kSettings, columns, {values});
 }
 
 void writeSubjectDatabase(Database& db, const Assets& assets) {
-    const QList<Column> key{
-        {QStringLiteral("ID"), QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT")},
-        {QStringLiteral("Code"), QStringLiteral("TEXT NOT NULL UNIQUE")},
-    };
-    // The raw score of scale Ie is kept in column "Le".
-    db.createTable(QStringLiteral("IDE"),
-                   key + textColumns({"FName", "LName", "Sen", "Jens", "Taahol", "Group", "Tahsil",
-                                      "Date",  "Time",  "Taf", "Do",   "Cs",     "Sy",    "Sp",
-                                      "Sa",    "Wb",    "Re",  "So",   "Sc",     "To",    "Gi",
-                                      "Cm",    "Ac",    "Ai",  "Le",   "Py",     "Fx",    "Fe"}));
-    db.createTable(QStringLiteral("Answer1"), key + textColumns(numberedColumns(1, 160)));
-    db.createTable(QStringLiteral("Answer2"), key + textColumns(numberedColumns(161, 320)));
-    db.createTable(QStringLiteral("Answer3"), key + textColumns(numberedColumns(321, 480)));
-
-    db.createTable(QStringLiteral("QUS"),
-                   {{QStringLiteral("Code"), QStringLiteral("TEXT NOT NULL UNIQUE")},
-                    {QStringLiteral("QU"), QStringLiteral("TEXT")}});
+    db.createTables(schema::subjectFile());
     QList<QVariantList> items;
     for (qsizetype i = 0; i < assets.items.size(); ++i) {
-        items.append({QString::number(i + 1), assets.items[i]});
+        items.append({itemColumn(static_cast<int>(i + 1)), assets.items[i]});
     }
-    db.insert(QStringLiteral("QUS"), {QStringLiteral("Code"), QStringLiteral("QU")}, items);
+    db.insert(schema::kItemTexts, {schema::kCode, schema::kItemText}, items);
+    writeSettingsRow(db, assets.settings);
+}
 
-    writeSettings(db, assets.settings);
+void writeSettingsDatabase(Database& db, const Assets& assets) {
+    db.createTables(schema::settingsFile());
+    writeSettingsRow(db, assets.settings);
 }
 
 void writeNormsDatabase(Database& db, const Assets& assets) {
-    const QStringList tpColumns = QStringList{QStringLiteral("Score")} + normColumns();
-    db.createTable(QStringLiteral("tp"), textColumns(tpColumns));
+    db.createTables(schema::normsFile());
     QList<QVariantList> norms;
     for (const NormRow& row : assets.norms) {
         QVariantList values{row.score};
@@ -181,12 +140,12 @@ void writeNormsDatabase(Database& db, const Assets& assets) {
         }
         norms.append(values);
     }
-    db.insert(QStringLiteral("tp"), tpColumns, norms);
+    db.insert(schema::kNorms, QStringList{schema::kNormScore} + normColumns(), norms);
 
-    const QStringList tafColumns{QStringLiteral("id"), QStringLiteral("Name"), QStringLiteral("1"),
-                                 QStringLiteral("2"),  QStringLiteral("3"),    QStringLiteral("4"),
-                                 QStringLiteral("5")};
-    db.createTable(QStringLiteral("Taf"), textColumns(tafColumns));
+    QStringList paragraphColumns{schema::kParagraphId, schema::kParagraphName};
+    for (int c = 0; c < kParagraphColumns; ++c) {
+        paragraphColumns.append(schema::paragraphColumn(c));
+    }
     QList<QVariantList> paragraphs;
     for (qsizetype i = 0; i < assets.paragraphs.size(); ++i) {
         const ParagraphRow& row = assets.paragraphs[i];
@@ -196,7 +155,7 @@ void writeNormsDatabase(Database& db, const Assets& assets) {
         }
         paragraphs.append(values);
     }
-    db.insert(QStringLiteral("Taf"), tafColumns, paragraphs);
+    db.insert(schema::kParagraphs, paragraphColumns, paragraphs);
 }
 
 void removeFile(const QString& path) {
@@ -238,7 +197,7 @@ void DatabaseWriter::writeAll(const Assets& assets) const {
         return outFolder_ + QLatin1Char('/') + QLatin1String(name);
     };
     writeFile(file("HOVDB.mdb"), [&](Database& db) { writeSubjectDatabase(db, assets); });
-    writeFile(file("Theme.adz"), [&](Database& db) { writeSettings(db, assets.settings); });
+    writeFile(file("Theme.adz"), [&](Database& db) { writeSettingsDatabase(db, assets); });
     writeFile(file("dab.adz"), [&](Database& db) { writeNormsDatabase(db, assets); });
 }
 

@@ -109,7 +109,7 @@ Frmpas2::Frmpas2(const AppFolder& folder, QWidget* parent)
     setFixedSize(pxSize(kPageLeft * 2 + kPageWidth,
                         kStripHeight + kBarTop + kBarHeight + kStatusHeight + 180));
 
-    subjectTerm_ = SettingsDb(folder_).load().subjectTerm;
+    subjectTerm_ = SettingsDb(folder_).load().valueOr({}).subjectTerm;
     buildStrip();
     buildPages();
     buildBar();
@@ -440,8 +440,10 @@ void Frmpas2::save() {
 bool Frmpas2::writeRows() {
     if (!attached_)
         return true;
-    if (!db_.writeAllAnswers(*attached_, answers_))
+    if (const Result<void> written = db_.writeAllAnswers(*attached_, answers_); !written) {
+        writeFailure_ = written.failure();
         return false;
+    }
     dirty_ = false;
     LblStatus->clear();
     return true;
@@ -449,13 +451,13 @@ bool Frmpas2::writeRows() {
 
 void Frmpas2::reportWriteFailure(const QString& lead) {
     LblStatus->setText(kNotWrittenRetry);
-    showStoreFailure(this, kCaption, lead, db_.lastFailure(), Dialogs::Icon::Warning);
+    showStoreFailure(this, kCaption, lead, writeFailure_, Dialogs::Icon::Warning);
 }
 
 bool Frmpas2::writePendingOrAsk(const QString& question) {
     if (!dirty_ || writeRows())
         return true;
-    return dialogs().askYesNo(this, kCaption, question + QLatin1Char('\n') + db_.lastError(),
+    return dialogs().askYesNo(this, kCaption, question + QLatin1Char('\n') + describe(writeFailure_),
                               Dialogs::Icon::Warning);
 }
 

@@ -85,7 +85,8 @@ private:
     void setPageNumber(int number);
     void setEntryCount(int count);
 
-    // Writes the attached subject's three rows; on failure the entries stay pending.
+    // Writes the attached subject's three rows; on failure the entries stay pending and
+    // writeFailure_ says why.
     bool writeRows();
     void reportWriteFailure(const QString& lead);
     bool writePendingOrAsk(const QString& question);
@@ -106,6 +107,7 @@ private:
     int entries_ = 0;
     AnswerSheet answers_;
     bool dirty_ = false;
+    StoreFailure writeFailure_;
     bool checking_ = false;
     AnswerSheetCheck check_;
 };

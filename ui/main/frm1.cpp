@@ -45,9 +45,9 @@ const QString kErrorCaption = QStringLiteral("خطا");
 // Whether a menu action that needs rows has any. A count that could not be read (a file
 // that does not open, a table that cannot be read) is reported, not taken for zero:
 // the action would otherwise do nothing without a word.
-bool hasRows(QWidget* owner, SubjectDb& db, const std::optional<int>& count) {
+bool hasRows(QWidget* owner, const Result<int>& count) {
     if (!count) {
-        showStoreFailure(owner, kErrorCaption, QString(), db.lastFailure());
+        showStoreFailure(owner, kErrorCaption, QString(), count.failure());
         return false;
     }
     return *count > 0;
@@ -254,12 +254,12 @@ void Frm1::buildFooter() {
 }
 
 void Frm1::loadSettings() {
-    SettingsDb db(folder_);
-    settings_ = db.load();
+    const Result<ClinicSettings> settings = SettingsDb(folder_).load();
+    settings_ = settings.valueOr({});
     // An unreadable settings file is not an empty clinic profile.
-    if (db.lastFailure().isFailure())
+    if (settings.isFailed())
         showStoreFailure(this, QStringLiteral("خطا"), QStringLiteral("مشخصات کلينيک خوانده نشد."),
-                         db.lastFailure(), Dialogs::Icon::Warning);
+                         settings.failure(), Dialogs::Icon::Warning);
     if (!settings_.subjectTerm.isEmpty())
         Command4->setText(QStringLiteral("نمايش ") + settings_.subjectTerm);
 }
@@ -352,7 +352,7 @@ void Frm1::showSubjectTerm(const QString& term) {
 
 void Frm1::startTest() {
     SubjectDb db(folder_);
-    if (!hasRows(this, db, db.subjectCount()))
+    if (!hasRows(this, db.subjectCount()))
         return;
     closePanels();
     // Shown only once the code is settled; dropped on every way out before that.
@@ -401,8 +401,7 @@ void Frm1::startTest() {
 }
 
 void Frm1::openScoring() {
-    SubjectDb db(folder_);
-    if (!hasRows(this, db, db.subjectCount()))
+    if (!hasRows(this, SubjectDb(folder_).subjectCount()))
         return;
     closePanels();
     auto* scoring = new FrmkLID(folder_);
@@ -412,8 +411,7 @@ void Frm1::openScoring() {
 }
 
 void Frm1::openRoster() {
-    SubjectDb db(folder_);
-    if (!hasRows(this, db, db.answerRowCount(2)))
+    if (!hasRows(this, SubjectDb(folder_).answerRowCount(2)))
         return;
     closePanels();
     FrmCode roster(folder_, this);

@@ -162,14 +162,15 @@ void RegistrationPanel::save() {
     // Codes are kept in ASCII digits, as the code boxes look them up: a code pasted with
     // Persian digits is stored as one typed would be.
     const QString code = withAsciiDigits(Text11->text());
-    switch (db.codeExists(code)) {
+    const Result<void> taken = db.codeExists(code);
+    switch (taken.status()) {
     case Lookup::Found:
         dialogs().notice(window(), QStringLiteral("فردديگري با اين کد ثبت شده"));
         return;
     case Lookup::Failed:
         showStoreFailure(window(), QStringLiteral("خطا"),
                          QStringLiteral("ثبت آزمودني انجام نشد و هيچ اطلاعاتي ذخيره نگرديد."),
-                         db.lastFailure());
+                         taken.failure());
         return;
     case Lookup::NotFound: break;
     }
@@ -185,15 +186,15 @@ void RegistrationPanel::save() {
     s.date = Text8->text();
     s.time = Text9->text();
     // All four rows or none: a subject half registered would have no answer rows.
-    if (!db.registerSubject(s)) {
+    if (const Result<void> registered = db.registerSubject(s); !registered) {
         // Registered meanwhile at another workstation: the same answer as above.
-        if (db.lastFailure().kind == StoreFailure::Kind::Duplicate) {
+        if (registered.failure().kind == StoreFailure::Kind::Duplicate) {
             dialogs().notice(window(), QStringLiteral("فردديگري با اين کد ثبت شده"));
             return;
         }
         showStoreFailure(window(), QStringLiteral("خطا"),
                          QStringLiteral("ثبت آزمودني انجام نشد و هيچ اطلاعاتي ذخيره نگرديد."),
-                         db.lastFailure());
+                         registered.failure());
         return;
     }
     emit finished();

@@ -211,15 +211,13 @@ bool FrmNemudar::handOver(const ProfileHandOver& input) {
 
     // The norms and paragraphs are read once per subject; an unreadable file is reported
     // here rather than on activation, which a message box would only trigger again.
-    const std::optional<QList<NormRow>> norms = norms_.normRows();
-    normsRead_ = norms.has_value();
-    normRows_ = norms.value_or(QList<NormRow>{});
-    StoreFailure failure = norms_.lastFailure();
-    const std::optional<QList<ParagraphRow>> paragraphs = norms_.paragraphRows();
-    paragraphsRead_ = paragraphs.has_value();
-    paragraphRows_ = paragraphs.value_or(QList<ParagraphRow>{});
-    if (!failure.isFailure())
-        failure = norms_.lastFailure();
+    const Result<QList<NormRow>> norms = norms_.normRows();
+    normsRead_ = norms.isFound();
+    normRows_ = norms.valueOr({});
+    const Result<QList<ParagraphRow>> paragraphs = norms_.paragraphRows();
+    paragraphsRead_ = paragraphs.isFound();
+    paragraphRows_ = paragraphs.valueOr({});
+    const StoreFailure& failure = norms.isFailed() ? norms.failure() : paragraphs.failure();
     if (failure.isFailure())
         showStoreFailure(this, QStringLiteral("خطا"),
                          QStringLiteral("جدول نرم ها و متنهاي تفسير خوانده نشد"), failure,
@@ -292,16 +290,12 @@ QString FrmNemudar::newInterpretation() {
     return interpret(in, paragraphRows_);
 }
 
-SubjectDb::StoredInterpretation FrmNemudar::storedInterpretation() {
+Result<QString> FrmNemudar::storedInterpretation() {
     return subjects_.loadInterpretation(input_.subject.code);
 }
 
-bool FrmNemudar::storeInterpretation(const QString& text) {
+Result<void> FrmNemudar::storeInterpretation(const QString& text) {
     return subjects_.storeInterpretation(input_.subject.code, text);
-}
-
-const StoreFailure& FrmNemudar::storeFailure() const {
-    return subjects_.lastFailure();
 }
 
 QString FrmNemudar::editorText() const {
@@ -371,15 +365,15 @@ void FrmNemudar::showNewInterpretation() {
 void FrmNemudar::showStoredInterpretation() {
     if (!settleUnsavedEdits(QStringLiteral("پیش از نمایش تفسیر ذخیره شده، تغییرات ذخیره شود؟")))
         return;
-    const SubjectDb::StoredInterpretation stored = storedInterpretation();
-    if (stored.status == SubjectDb::StoredInterpretation::Status::Failed) {
+    const Result<QString> stored = storedInterpretation();
+    if (stored.isFailed()) {
         showStoreFailure(this, QStringLiteral("خطا"), QStringLiteral("تفسير ذخيره شده خوانده نشد"),
-                         subjects_.lastFailure(), Dialogs::Icon::Warning);
+                         stored.failure(), Dialogs::Icon::Warning);
         return;
     }
     LblTaf->setText(QStringLiteral("تفسير ذخيره شده"));
     LblTaf->adjustSize();
-    setEditorText(stored.text);
+    setEditorText(stored.valueOr({}));
 }
 
 void FrmNemudar::closePanel() {
@@ -401,10 +395,10 @@ void FrmNemudar::storeEditor() {
 
 bool FrmNemudar::storeEdits() {
     const QString text = editorText();
-    if (!storeInterpretation(text)) {
+    if (const Result<void> stored = storeInterpretation(text); !stored) {
         // The editor keeps its text, so nothing the operator wrote is lost.
         showStoreFailure(this, QStringLiteral("خطا"), QStringLiteral("تفسير ذخيره نشد"),
-                         subjects_.lastFailure(), Dialogs::Icon::Warning);
+                         stored.failure(), Dialogs::Icon::Warning);
         return false;
     }
     editorBaseline_ = text;

@@ -69,12 +69,10 @@ public:
     // Whether the norms and the paragraphs were read at the hand-over; without them a new
     // interpretation lacks its scale paragraphs.
     bool interpretationSourcesRead() const { return normsRead_ && paragraphsRead_; }
-    // The subject's stored interpretation; Failed when it could not be read.
-    SubjectDb::StoredInterpretation storedInterpretation();
-    // Stores a text as the subject's interpretation; false when it could not be stored (why in
-    // storeFailure(), for showStoreFailure()). Also the failure of storedInterpretation().
-    bool storeInterpretation(const QString& text);
-    const StoreFailure& storeFailure() const;
+    // The subject's stored interpretation; NotFound when none is stored.
+    Result<QString> storedInterpretation();
+    // Stores a text as the subject's interpretation.
+    Result<void> storeInterpretation(const QString& text);
     // The editor's text with its lines separated by CR LF; exactly the text last put into
     // the editor while the operator has not changed it.
     QString editorText() const;

@@ -28,12 +28,12 @@ void complain(QWidget* owner, const QString& what, const StoreFailure& failure) 
 // The stored interpretation; nullopt (after telling the operator) when it could not be read,
 // so that an unreadable text is never taken for "none stored".
 std::optional<QString> readStored(FrmNemudar& window) {
-    const SubjectDb::StoredInterpretation stored = window.storedInterpretation();
-    if (stored.status == SubjectDb::StoredInterpretation::Status::Failed) {
-        complain(&window, QStringLiteral("تفسير ذخيره شده خوانده نشد"), window.storeFailure());
+    const Result<QString> stored = window.storedInterpretation();
+    if (stored.isFailed()) {
+        complain(&window, QStringLiteral("تفسير ذخيره شده خوانده نشد"), stored.failure());
         return std::nullopt;
     }
-    return stored.text;
+    return stored.valueOr({});
 }
 
 } // namespace
@@ -86,13 +86,12 @@ report::ReportValues reportValues(FrmNemudar& window, const QString& interpretat
     v.printLogo = in.printLogo;
     v.interpretation = interpretation;
     // The contact block as the main window assembles it, read now from the settings.
-    SettingsDb settings(window.folder());
-    const ClinicSettings clinic = settings.load();
-    if (settings.lastFailure().isFailure())
+    const Result<ClinicSettings> clinic = SettingsDb(window.folder()).load();
+    if (clinic.isFailed())
         complain(&window, QStringLiteral("اطلاعات تماس مركز خوانده نشد؛ گزارش بدون آن چاپ مي شود"),
-                 settings.lastFailure());
+                 clinic.failure());
     else
-        v.contacts = clinic.contactBlock();
+        v.contacts = clinic->contactBlock();
     return v;
 }
 
@@ -158,8 +157,8 @@ bool exportWord(FrmNemudar& window, bool withProfile) {
             window.LblTaf->setText(QStringLiteral("تفسير جديد"));
             window.setEditorText(text);
         }
-        if (!window.storeInterpretation(text))
-            complain(&window, QStringLiteral("تفسير جديد ذخيره نشد"), window.storeFailure());
+        if (const Result<void> stored = window.storeInterpretation(text); !stored)
+            complain(&window, QStringLiteral("تفسير جديد ذخيره نشد"), stored.failure());
     }
 
     QImage picture;

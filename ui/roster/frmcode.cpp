@@ -205,14 +205,13 @@ FrmCode::FrmCode(const AppFolder& folder, QWidget* parent)
     connect(Command6, &QPushButton::clicked, this, &FrmCode::close);
 
     move(pxPoint(2085, 745));
-    SettingsDb settings(folder_);
-    if (const std::optional<ClinicSettings> s = settings.read()) {
+    if (const Result<ClinicSettings> s = SettingsDb(folder_).load()) {
         subjectTerm_ = s->subjectTerm;
     } else {
         // The window still serves; its texts keep the design's own term.
         subjectTerm_ = QStringLiteral("کد آزمودني");
         showStoreFailure(this, kErrorCaption, QStringLiteral("مشخصات کلينيک خوانده نشد."),
-                         settings.lastFailure());
+                         s.failure());
     }
     reload();
     // With subjects on file, the prompt and the code column take the clinic's own term.
@@ -227,15 +226,13 @@ FrmCode::FrmCode(const AppFolder& folder, QWidget* parent)
 FrmCode::~FrmCode() = default;
 
 void FrmCode::reload() {
-    std::optional<QList<qint64>> ids = db_->rosterIds();
+    const Result<QList<qint64>> ids = db_->rosterIds();
     allRows_.reset();
     readFailureShown_ = false;
-    if (!ids) {
+    if (!ids)
         showStoreFailure(this, kErrorCaption, QStringLiteral("فهرست آزمودني ها خوانده نشد."),
-                         db_->lastFailure());
-        ids.emplace();
-    }
-    model_->setIds(std::move(*ids));
+                         ids.failure());
+    model_->setIds(ids.valueOr({}));
     settingFilters_ = true;
     namesFilled_ = false;
     setNames(DataCombo6, {});
@@ -249,13 +246,12 @@ void FrmCode::fillNameLists() {
     if (namesFilled_)
         return;
     namesFilled_ = true;
-    const std::optional<QStringList> firsts =
-        db_->rosterValues(SubjectDb::RosterColumn::FirstName);
-    const std::optional<QStringList> lasts =
-        firsts ? db_->rosterValues(SubjectDb::RosterColumn::LastName) : std::nullopt;
+    const Result<QStringList> firsts = db_->rosterValues(SubjectDb::RosterColumn::FirstName);
+    const Result<QStringList> lasts =
+        firsts ? db_->rosterValues(SubjectDb::RosterColumn::LastName) : firsts;
     if (!lasts) {
         showStoreFailure(this, kErrorCaption, QStringLiteral("فهرست نام ها خوانده نشد."),
-                         db_->lastFailure());
+                         lasts.failure());
         return;
     }
     // Keep what the operator is typing.
@@ -275,10 +271,10 @@ bool FrmCode::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void FrmCode::showIds(const std::optional<QList<qint64>>& ids) {
+void FrmCode::showIds(const Result<QList<qint64>>& ids) {
     if (!ids) {
         showStoreFailure(this, kErrorCaption, QStringLiteral("فهرست آزمودني ها خوانده نشد."),
-                         db_->lastFailure());
+                         ids.failure());
         return;
     }
     model_->setIds(*ids);
@@ -289,7 +285,7 @@ void FrmCode::reportReadFailure() {
         return;
     readFailureShown_ = true;
     showStoreFailure(this, kErrorCaption,
-                     QStringLiteral("بخشي از فهرست آزمودني ها خوانده نشد."), db_->lastFailure());
+                     QStringLiteral("بخشي از فهرست آزمودني ها خوانده نشد."), model_->readFailure());
 }
 
 void FrmCode::showCurrentLast() {
@@ -338,12 +334,13 @@ void FrmCode::search(const QString& text) {
     Combo3->setCurrentIndex(-1);
     settingFilters_ = false;
     if (!allRows_) {
-        allRows_ = db_->rosterRows();
-        if (!allRows_) {
+        const Result<QList<SubjectDb::RosterRow>> all = db_->rosterRows();
+        if (!all) {
             showStoreFailure(this, kErrorCaption, QStringLiteral("فهرست آزمودني ها خوانده نشد."),
-                             db_->lastFailure());
+                             all.failure());
             return;
         }
+        allRows_ = *all;
     }
     model_->showSearch(*allRows_, text);
 }
@@ -375,28 +372,29 @@ void FrmCode::deleteSubject() {
         reload();
         return;
     }
-    switch (db.deleteSubject(code)) {
-    case SubjectDb::Deletion::Deleted:
+    const Result<void> deleted = db.deleteSubject(code);
+    switch (deleted.status()) {
+    case Lookup::Found:
         dialogs().notice(this, QStringLiteral("حذف با موفقيت انجام گرفت"));
         break;
-    case SubjectDb::Deletion::NotFound:
+    case Lookup::NotFound:
         dialogs().notice(this, QStringLiteral("فردي با اين کد وجود ندارد"));
         break;
-    case SubjectDb::Deletion::Failed:
+    case Lookup::Failed:
         showStoreFailure(this, kErrorCaption,
                          QStringLiteral("آزمودني حذف نشد؛ هيچ رديفي از او پاک نشده است."),
-                         db.lastFailure());
+                         deleted.failure());
         break;
     }
     reload();
 }
 
 void FrmCode::exportScores() {
-    const std::optional<QStringList> shown = model_->shownCodes();
+    const Result<QStringList> shown = model_->shownCodes();
     if (!shown) {
         // A file that leaves out subjects the grid shows is no export.
         showStoreFailure(this, kErrorCaption, QStringLiteral("نمره ها خوانده نشد؛ فايلي ساخته نشد."),
-                         db_->lastFailure());
+                         shown.failure());
         return;
     }
     const QStringList& codes = *shown;

@@ -56,7 +56,7 @@ private:
     void reload();
     // The name lists are read when the operator first turns to one of them.
     void fillNameLists();
-    void showIds(const std::optional<QList<qint64>>& ids);
+    void showIds(const Result<QList<qint64>>& ids);
     void reportReadFailure();
     void filterByGroup();
     void filterByFirstName(const QString& text);

@@ -64,9 +64,11 @@ void RosterModel::showSearch(const QList<SubjectDb::RosterRow>& all, const QStri
 
 bool RosterModel::readPageOf(int row) const {
     const int first = row / kPage * kPage;
-    const std::optional<QList<SubjectDb::RosterRow>> rows = fetch_(ids_.mid(first, kPage));
-    if (!rows)
+    const Result<QList<SubjectDb::RosterRow>> rows = fetch_(ids_.mid(first, kPage));
+    if (!rows) {
+        readFailure_ = rows.failure();
         return false;
+    }
     remember(*rows);
     return true;
 }
@@ -85,19 +87,19 @@ const SubjectDb::RosterRow* RosterModel::shownRow(int row) const {
     return found != rows_.constEnd() ? &*found : nullptr;
 }
 
-std::optional<QStringList> RosterModel::shownCodes() const {
+Result<QStringList> RosterModel::shownCodes() const {
     QStringList codes;
     codes.reserve(ids_.size());
     for (int i = 0; i < ids_.size(); ++i) {
         // A row read but not found was deleted meanwhile: it is left out. A page that
         // could not be read fails the whole list, never shortens it.
         if (!rows_.contains(ids_[i]) && !readPageOf(i))
-            return std::nullopt;
+            return Result<QStringList>::failed(readFailure_);
         const auto found = rows_.constFind(ids_[i]);
         if (found != rows_.constEnd())
             codes << found->code;
     }
-    return codes;
+    return Result<QStringList>::found(codes);
 }
 
 int RosterModel::rowCount(const QModelIndex& parent) const {

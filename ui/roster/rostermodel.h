@@ -7,7 +7,6 @@
 #include <QList>
 #include <QStringList>
 #include <functional>
-#include <optional>
 
 namespace hov {
 
@@ -18,9 +17,8 @@ class RosterModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     enum Column { CodeColumn, FirstNameColumn, LastNameColumn, GroupColumn, ColumnCount };
-    // Reads the rows of some IDs; nullopt when they could not be read.
-    using Fetch =
-        std::function<std::optional<QList<SubjectDb::RosterRow>>(const QList<qint64>& ids)>;
+    // Reads the rows of some IDs.
+    using Fetch = std::function<Result<QList<SubjectDb::RosterRow>>(const QList<qint64>& ids)>;
 
     explicit RosterModel(Fetch fetch, QObject* parent = nullptr);
 
@@ -32,9 +30,11 @@ public:
 
     // The shown row's texts, read when not yet at hand; nullptr when the read failed.
     const SubjectDb::RosterRow* shownRow(int row) const;
-    // The codes of the rows shown, top to bottom; nullopt when some of them could not be
+    // The codes of the rows shown, top to bottom; failed when some of them could not be
     // read (the caller tells the operator; readFailed() is not emitted).
-    std::optional<QStringList> shownCodes() const;
+    Result<QStringList> shownCodes() const;
+    // Why the last page that could not be read was not read.
+    const StoreFailure& readFailure() const { return readFailure_; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -47,7 +47,7 @@ signals:
 
 private:
     void remember(const QList<SubjectDb::RosterRow>& rows) const;
-    // Reads the page of rows around `row`; false when it could not be read.
+    // Reads the page of rows around `row`; false (with readFailure_) when it could not be read.
     bool readPageOf(int row) const;
 
     Fetch fetch_;
@@ -55,6 +55,7 @@ private:
     mutable QHash<qint64, SubjectDb::RosterRow> rows_;
     QHash<qint64, QString> searchKeys_; // made at the first search
     QString headers_[ColumnCount];
+    mutable StoreFailure readFailure_;
 };
 
 } // namespace hov

@@ -232,12 +232,12 @@ void FrmkLID::buildScorePanel() {
 }
 
 void FrmkLID::loadClinic() {
-    SettingsDb settings(folder_);
-    clinic_ = settings.load();
+    const Result<ClinicSettings> clinic = SettingsDb(folder_).load();
+    clinic_ = clinic.valueOr({});
     // The report carries the clinic: an unreadable settings file is not "no clinic".
-    if (settings.lastFailure().isFailure())
+    if (clinic.isFailed())
         showStoreFailure(this, QStringLiteral("خطا"), QStringLiteral("مشخصات کلينيک خوانده نشد."),
-                         settings.lastFailure(), Dialogs::Icon::Warning);
+                         clinic.failure(), Dialogs::Icon::Warning);
     LblName->setText(clinic_.name);
     LblAdress->setText(clinic_.address);
     Image1->setPixmap(clinicLogo());
@@ -330,10 +330,11 @@ void FrmkLID::compute() {
     for (int i = 0; i < kScaleCount; ++i)
         SLbl[static_cast<size_t>(i)]->setText(result_.rawScoreText(i));
 
-    if (!subjects_.storeRawScores(subject_.code, result_.rawScores))
+    if (const Result<void> stored = subjects_.storeRawScores(subject_.code, result_.rawScores);
+        !stored)
         showStoreFailure(this, QStringLiteral("خطا"),
                          QStringLiteral("نمرات خام در پرونده آزمودني ذخيره نشد"),
-                         subjects_.lastFailure(), Dialogs::Icon::Warning);
+                         stored.failure(), Dialogs::Icon::Warning);
 }
 
 void FrmkLID::openChart() {

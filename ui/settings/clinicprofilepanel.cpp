@@ -98,10 +98,9 @@ ClinicProfilePanel::ClinicProfilePanel(const AppFolder& folder, QWidget* parent)
 }
 
 bool ClinicProfilePanel::open() {
-    SettingsDb db(folder_);
-    const std::optional<ClinicSettings> s = db.read();
+    const Result<ClinicSettings> s = SettingsDb(folder_).load();
     if (!s) {
-        showStoreFailure(this, QStringLiteral("خطا"), QStringLiteral("مشخصات کلينيک خوانده نشد."), db.lastFailure());
+        showStoreFailure(this, QStringLiteral("خطا"), QStringLiteral("مشخصات کلينيک خوانده نشد."), s.failure());
         return false;
     }
     stored_ = *s;
@@ -137,10 +136,9 @@ ClinicSettings ClinicProfilePanel::edited() const {
 
 void ClinicProfilePanel::save() {
     const ClinicSettings s = edited();
-    SettingsDb db(folder_);
-    if (!db.saveProfile(s)) {
+    if (const Result<void> saved = SettingsDb(folder_).saveProfile(s); !saved) {
         // The fields keep what the operator typed, for another try.
-        showStoreFailure(this, QStringLiteral("خطا"), QStringLiteral("مشخصات کلينيک ذخيره نشد."), db.lastFailure());
+        showStoreFailure(this, QStringLiteral("خطا"), QStringLiteral("مشخصات کلينيک ذخيره نشد."), saved.failure());
         return;
     }
     stored_ = s;

@@ -139,13 +139,13 @@ void ItemEditorPanel::showItem(const QString& number) {
         return;
     }
     SubjectDb db(folder_);
-    const std::optional<QString> text = db.readItemText(item_);
-    shownWording_ = text.value_or(QString());
+    const Result<QString> text = db.readItemText(item_);
+    shownWording_ = text.valueOr(QString());
     Text19->setPlainText(shownWording_);
     shownText_ = Text19->toPlainText();
     unreadItem_ = text ? 0 : item_;
     if (!text)
-        showStoreFailure(this, QStringLiteral("خطا"), QStringLiteral("متن سؤال %1 خوانده نشد.").arg(item_), db.lastFailure());
+        showStoreFailure(this, QStringLiteral("خطا"), QStringLiteral("متن سؤال %1 خوانده نشد.").arg(item_), text.failure());
 }
 
 void ItemEditorPanel::save() {
@@ -172,10 +172,9 @@ bool ItemEditorPanel::storeWording(int item, const QString& number) {
     // line ends into LF.
     const QString edited = Text19->toPlainText();
     const QString wording = edited == shownText_ ? shownWording_ : edited;
-    SubjectDb db(folder_);
-    if (!db.storeItemText(item, wording)) {
+    if (const Result<void> stored = SubjectDb(folder_).storeItemText(item, wording); !stored) {
         // The edited wording stays in the field for another try.
-        showStoreFailure(this, QStringLiteral("خطا"), QStringLiteral("متن سؤال %1 ذخيره نشد.").arg(item), db.lastFailure());
+        showStoreFailure(this, QStringLiteral("خطا"), QStringLiteral("متن سؤال %1 ذخيره نشد.").arg(item), stored.failure());
         return false;
     }
     Text19->document()->setModified(false);

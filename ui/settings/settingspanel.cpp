@@ -74,8 +74,7 @@ SettingsPanel::SettingsPanel(const AppFolder& folder, QWidget* parent)
 
 void SettingsPanel::open() {
     setGeometry(pxRect(2430, 3465, 5205, 3480));
-    SettingsDb db(folder_);
-    const std::optional<ClinicSettings> s = db.read();
+    const Result<ClinicSettings> s = SettingsDb(folder_).load();
     {
         const QSignalBlocker block(Check1);
         Check1->setChecked(s && s->printLogo);
@@ -87,7 +86,7 @@ void SettingsPanel::open() {
     // An unread flag and logo show as "none": the operator must know they are not.
     if (!s)
         showStoreFailure(this, QStringLiteral("خطا"), QStringLiteral("مشخصات کلينيک خوانده نشد."),
-                         db.lastFailure());
+                         s.failure());
 }
 
 void SettingsPanel::showLogo(const QByteArray& bytes) {
@@ -111,8 +110,8 @@ void SettingsPanel::setCheckCaption() {
 
 void SettingsPanel::storePrintLogo(bool print) {
     setCheckCaption();
-    SettingsDb db(folder_);
-    if (db.storePrintLogo(print))
+    const Result<void> stored = SettingsDb(folder_).storePrintLogo(print);
+    if (stored)
         return;
     // The box shows what is stored, not what failed to be.
     {
@@ -120,7 +119,7 @@ void SettingsPanel::storePrintLogo(bool print) {
         Check1->setChecked(!print);
     }
     setCheckCaption();
-    showStoreFailure(this, QStringLiteral("خطا"), QStringLiteral("وضعيت نمايش آرم ذخيره نشد."), db.lastFailure());
+    showStoreFailure(this, QStringLiteral("خطا"), QStringLiteral("وضعيت نمايش آرم ذخيره نشد."), stored.failure());
 }
 
 } // namespace hov

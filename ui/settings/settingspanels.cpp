@@ -107,9 +107,8 @@ void SettingsPanels::chooseLogo() {
         refuse(QStringLiteral("فايل %1 تصوير نيست يا خراب است؛ آرم تغيير نکرد.").arg(name));
         return;
     }
-    SettingsDb db(folder_);
-    if (!db.storeLogo(bytes)) {
-        showStoreFailure(host_, QStringLiteral("خطا"), QStringLiteral("آرم ذخيره نشد."), db.lastFailure());
+    if (const Result<void> stored = SettingsDb(folder_).storeLogo(bytes); !stored) {
+        showStoreFailure(host_, QStringLiteral("خطا"), QStringLiteral("آرم ذخيره نشد."), stored.failure());
         return;
     }
     Frame8->showLogo(bytes);

@@ -469,11 +469,11 @@ void FrmTest::showItem(int item) {
     showAnswer(sheet_.at(item));
     Frame2->setTitle(QString::number(item));
     // A wording that could not be read is not an empty item: the operator hears why.
-    const std::optional<QString> wording = db_.readItemText(item);
-    showWhole(SkinLbl5, wording.value_or(QString()), kItemPoints);
+    const Result<QString> wording = db_.readItemText(item);
+    showWhole(SkinLbl5, wording.valueOr(QString()), kItemPoints);
     if (!wording)
         showStoreFailure(this, kErrorCaption, QStringLiteral("متن سؤال %1 خوانده نشد.").arg(item),
-                         db_.lastFailure());
+                         wording.failure());
 }
 
 void FrmTest::showAnswer(const QString& value) {
@@ -493,24 +493,25 @@ void FrmTest::answer(const QString& value) {
 void FrmTest::step(int delta) {
     if (isItem(position_)) {
         const int table = answerTableOf(position_);
-        if (!writeAnswerRow(table))
-            showStoreFailure(this, kErrorCaption, answersNotSaved(table), db_.lastFailure());
+        if (const Result<void> written = writeAnswerRow(table); !written)
+            showStoreFailure(this, kErrorCaption, answersNotSaved(table), written.failure());
     }
     moveTo(qint64{position_} + delta, false);
 }
 
-bool FrmTest::writeAnswerRow(int table) {
+Result<void> FrmTest::writeAnswerRow(int table) {
     auto& pending = pending_[static_cast<size_t>(table)];
     if (pending.empty())
-        return true;
+        return Result<void>::ok();
     // Only what changed: the rest of the row in memory is what was read from the file.
-    if (!db_.writeAnswerItems(code_, table, QList<int>(pending.begin(), pending.end()), sheet_))
-        return false;
-    pending.clear();
-    return true;
+    const Result<void> written =
+        db_.writeAnswerItems(code_, table, QList<int>(pending.begin(), pending.end()), sheet_);
+    if (written)
+        pending.clear();
+    return written;
 }
 
-bool FrmTest::writeIdentity() {
+Result<void> FrmTest::writeIdentity() {
     Subject shown = subject_;
     shown.firstName = TxtFName->text();
     shown.lastName = TxtLName->text();
@@ -525,22 +526,22 @@ bool FrmTest::writeIdentity() {
     // stays null.
     const SubjectChanges changes = changedFields(subject_, shown);
     if (changes.isEmpty())
-        return true;
-    if (!db_.updateSubject(code_, changes))
-        return false;
-    applyChanges(subject_, changes);
-    return true;
+        return Result<void>::ok();
+    const Result<void> written = db_.updateSubject(code_, changes);
+    if (written)
+        applyChanges(subject_, changes);
+    return written;
 }
 
 QStringList FrmTest::writePending() {
     QStringList failures;
     auto answers = [&](int table) {
-        if (!writeAnswerRow(table))
-            failures << answersNotSaved(table) + QLatin1Char('\n') + db_.lastError();
+        if (const Result<void> written = writeAnswerRow(table); !written)
+            failures << answersNotSaved(table) + QLatin1Char('\n') + describe(written);
     };
     answers(0);
-    if (!writeIdentity())
-        failures << kIdentityNotSaved + QLatin1Char('\n') + db_.lastError();
+    if (const Result<void> written = writeIdentity(); !written)
+        failures << kIdentityNotSaved + QLatin1Char('\n') + describe(written);
     answers(1);
     answers(2);
     return failures;

@@ -117,8 +117,8 @@ private:
     void showAnswer(const QString& value);
     // The writes. A row's write stores the items changed in it since its last write;
     // a failed write keeps them pending, so the next write point tries again.
-    bool writeAnswerRow(int table);
-    bool writeIdentity();
+    Result<void> writeAnswerRow(int table);
+    Result<void> writeIdentity();
     // Answer1, IDE, Answer2, Answer3; the failures, for the operator.
     QStringList writePending();
 
