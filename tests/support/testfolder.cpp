@@ -305,6 +305,15 @@ bool TestAppFolder::refuseWrites(const QString& fileName, const QString& table, 
                      ok;
         return ok;
     }
+    if (reason.contains(QLatin1String("UNIQUE")) && (writes & Insert)) {
+        // SQLite's own failure, with its own code: the row's code is put in just before the
+        // row, as another workstation would have (undone with the refused statement).
+        ok = exec(fileName, QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON \"%2\" WHEN NOT EXISTS "
+                                           "(SELECT 1 FROM \"%2\" WHERE \"Code\" = NEW.\"Code\") "
+                                           "BEGIN INSERT INTO \"%2\" (\"Code\") VALUES (NEW.\"Code\"); END")
+                                .arg(triggerName(table, 0), table));
+        writes &= ~Insert;
+    }
     for (int w = 0; w < 3; ++w)
         if (writes & (1 << w))
             ok = exec(fileName, QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON \"%3\" "

@@ -44,7 +44,8 @@ public:
 
     // Makes one table of a database file refuse the given writes, each failing with
     // `reason` as the driver's text (a full disk, a locked file: SQLite's own failures are
-    // hard to bring about on purpose). allowWrites() undoes it.
+    // hard to bring about on purpose). A reason naming a UNIQUE constraint makes an insert
+    // meet a real one (the same code put in just before). allowWrites() undoes it.
     enum Write { Insert = 1, Update = 2, Delete = 4, AnyWrite = Insert | Update | Delete };
     bool refuseWrites(const QString& fileName, const QString& table, int writes = AnyWrite,
                       const QString& reason = QStringLiteral("disk full"));
