@@ -530,6 +530,9 @@ private:
 
     void check(int round, const QByteArray& out) {
         QList<QByteArray> lines = out.split('\n');
+        // Only whole lines count: the kill may cut the child's last write short (a line longer
+        // than the pipe writes at once), and a call whose line was not whole had not begun.
+        lines.removeLast();
         // Replay what the child reported: everything that ended in OK is committed; the
         // last call, begun but not reported, is the one the kill interrupted.
         std::optional<QList<QByteArray>> interrupted;
