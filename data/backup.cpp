@@ -5,12 +5,12 @@
 #include "data/jalali.h"
 
 #include "data/databasefile.h"
+#include "data/fileconnection.h"
 #include "data/serverbackup.h"
 #include "data/platform/durability.h"
 #include "data/platform/inusemark.h"
 #include "data/storefailure.h"
 
-#include <QAtomicInteger>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -33,61 +33,10 @@ namespace hov {
 
 namespace {
 
-QAtomicInteger<quint64> connectionCounter;
-
 CopyResult failure(const QString& reason, const QString& detail = QString()) {
     return CopyResult::failure(reason, detail);
 }
 
-// A connection of the calling thread's own, closed and let go with the object.
-class Connection {
-public:
-    Connection(const QString& databaseName, const QString& options)
-        : name_(QStringLiteral("hov-backup-%1").arg(connectionCounter.fetchAndAddRelaxed(1))) {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
-        db.setDatabaseName(databaseName);
-        db.setConnectOptions(options);
-        if (!db.open())
-            openError_ = db.lastError();
-    }
-    ~Connection() {
-        {
-            QSqlDatabase db = database();
-            if (db.isValid())
-                db.close();
-        }
-        QSqlDatabase::removeDatabase(name_);
-    }
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
-
-    bool isOpen() const { return database().isOpen(); }
-    const QSqlError& openError() const { return openError_; }
-    QSqlDatabase database() const { return QSqlDatabase::database(name_, false); }
-    // Runs one statement; its error, if any, is kept for lastError().
-    bool exec(const QString& sql, const QVariantList& values = {}) {
-        QSqlQuery q(database());
-        bool ok = q.prepare(sql);
-        for (const QVariant& v : values)
-            q.addBindValue(v);
-        ok = ok && q.exec();
-        lastError_ = q.lastError();
-        return ok;
-    }
-    // The first value of a statement that gives one; its error, if any, is kept as well.
-    std::optional<QVariant> value(const QString& sql) {
-        QSqlQuery q(database());
-        const bool ok = q.exec(sql) && q.next();
-        lastError_ = q.lastError();
-        return ok ? std::optional(q.value(0)) : std::nullopt;
-    }
-    const QSqlError& lastError() const { return lastError_; }
-
-private:
-    QString name_;
-    QSqlError openError_;
-    QSqlError lastError_;
-};
 
 QString busyOption() {
     return QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyWaitMs);
@@ -202,7 +151,7 @@ CopyResult checkFile(const QString& path, Reading reading) {
     const qint64 size = file.size();
     file.close();
     const ReadOnlyName name = readOnlyName(path, header);
-    Connection db(name.databaseName, name.options);
+    FileConnection db(name.databaseName, name.options);
     if (!db.isOpen())
         return failure(QStringLiteral("فايل انتخاب شده باز نشد"), db.openError().text());
     // Read from the system's cache in place rather than page by page into SQLite's:
@@ -264,19 +213,10 @@ public:
 
 private:
     QFile file_;
-    std::optional<Connection> connection_;
+    std::optional<FileConnection> connection_;
     bool locked_ = false;
 };
 
-// Progress of one step of several: its bytes come after `before` of `total`.
-CopyProgress partOf(const CopyProgress& progress, qint64 before, qint64 total) {
-    CopyProgress part;
-    if (progress.chunkCopied)
-        part.chunkCopied = [&progress, before, total](qint64 done, qint64) {
-            progress.chunkCopied(before + done, total);
-        };
-    return part;
-}
 
 CopyResult restoreFrom(const AppFolder& folder, const QString& source, const QDateTime& now,
                        const CopyProgress& progress, QString& safetyCopy) {
@@ -292,7 +232,7 @@ CopyResult restoreFrom(const AppFolder& folder, const QString& source, const QDa
 
     DatabaseLock lock;
     const ReadOnlyName name = readOnlyName(source, header);
-    Connection reader(name.databaseName, name.options);
+    FileConnection reader(name.databaseName, name.options);
     if (!reader.isOpen())
         return failure(QStringLiteral("فايل انتخاب شده باز نشد"), reader.openError().text());
     // One read transaction from the check to the end of the copy: the bytes copied are
@@ -342,7 +282,7 @@ CopyResult restoreFrom(const AppFolder& folder, const QString& source, const QDa
 
 // Why the copy failed, from SQLite's error on the connection that made it: the disk is
 // full, the file is busy, missing or no database, or the copy could not be written.
-CopyResult copyFailure(const QString& database, const QString& place, const Connection& db,
+CopyResult copyFailure(const QString& database, const QString& place, const FileConnection& db,
                        QFile& copy) {
     const QSqlError error = db.isOpen() ? db.lastError() : db.openError();
     const StoreFailure why = storeFailure(database, error);
@@ -363,7 +303,7 @@ CopyResult copyFailure(const QString& database, const QString& place, const Conn
 // the database under one read lock, so the copy is one consistent state of it even while
 // another program writes.
 CopyResult vacuumInto(const QString& database, QFile& copy, const QString& place) {
-    Connection db(database, busyOption());
+    FileConnection db(database, busyOption());
     if (db.isOpen() && db.exec(QStringLiteral("VACUUM INTO ?"), {copy.fileName()}))
         return CopyResult::success();
     return copyFailure(database, place, db, copy);

@@ -173,15 +173,6 @@ void seal(QByteArray& h, const SecretKey& key) {
     std::memcpy(h.data() + kChecksumAt, sum.constData(), kTagBytes);
 }
 
-// Progress of one pass of several: its bytes come after `before` of `total`.
-CopyProgress partOf(const CopyProgress& progress, qint64 before, qint64 total) {
-    CopyProgress part;
-    if (progress.chunkCopied)
-        part.chunkCopied = [&progress, before, total](qint64 done, qint64) {
-            progress.chunkCopied(before + done, total);
-        };
-    return part;
-}
 
 QString writeError(QFileDevice& out, const QString& folder) {
     const int systemError = out.error() == QFileDevice::ResourceError ? ENOSPC : errno;

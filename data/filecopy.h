@@ -18,6 +18,17 @@ struct CopyProgress {
     std::function<void(qint64 done, qint64 total)> chunkCopied;
 };
 
+// Progress of one step of several: its bytes come after `before` of `total`. The step's
+// progress refers to progress, which must outlive it.
+inline CopyProgress partOf(const CopyProgress& progress, qint64 before, qint64 total) {
+    CopyProgress part;
+    if (progress.chunkCopied)
+        part.chunkCopied = [&progress, before, total](qint64 done, qint64) {
+            progress.chunkCopied(before + done, total);
+        };
+    return part;
+}
+
 struct CopyResult {
     bool ok = false;
     // For the operator: what went wrong, in Persian, naming the file.

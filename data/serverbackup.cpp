@@ -1,5 +1,7 @@
 #include "data/serverbackup.h"
 
+#include "data/fileconnection.h"
+
 #include "data/backup.h"
 #include "data/bidi.h"
 #include "data/databasefile.h"
@@ -7,7 +9,6 @@
 #include "data/storefailure.h"
 #include "data/schema.h"
 
-#include <QAtomicInteger>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -41,34 +42,6 @@ QStringList numberedTables() {
                 names << table.name;
     return names;
 }
-
-QAtomicInteger<quint64> connectionCounter;
-
-// An SQLite connection of the calling thread's own to a file, let go with the object.
-class FileConnection {
-public:
-    FileConnection(const QString& path, const QString& options = QString())
-        : name_(QStringLiteral("hov-serverbackup-%1").arg(connectionCounter.fetchAndAddRelaxed(1))) {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
-        db.setDatabaseName(path);
-        db.setConnectOptions(options);
-        db.open();
-    }
-    ~FileConnection() {
-        {
-            QSqlDatabase db = database();
-            if (db.isValid())
-                db.close();
-        }
-        QSqlDatabase::removeDatabase(name_);
-    }
-    FileConnection(const FileConnection&) = delete;
-    FileConnection& operator=(const FileConnection&) = delete;
-    QSqlDatabase database() const { return QSqlDatabase::database(name_, false); }
-
-private:
-    QString name_;
-};
 
 QString quoted(const QSqlDatabase& db, const QString& name, QSqlDriver::IdentifierType type) {
     return db.driver()->escapeIdentifier(name, type);
