@@ -134,14 +134,18 @@ CopyResult readHeader(QFile& in, Header& header) {
         return failure(kCutShort);
     if (blake2b128(h.constData(), kChecksumAt, nullptr, 0) != h.mid(kChecksumAt, kTagBytes))
         return failure(kDamagedHeader);
-    if (qFromLittleEndian<quint16>(h.constData() + 8) != kFormatVersion)
+    // The fields are read from a copy of fixed size (the checks above made sure the header is
+    // whole).
+    std::array<quint8, kHeaderBytes> raw{};
+    std::memcpy(raw.data(), h.constData(), raw.size());
+    if (qFromLittleEndian<quint16>(raw.data() + 8) != kFormatVersion)
         return failure(kNewerFormat);
-    header.chunkBytes = qFromLittleEndian<quint32>(h.constData() + 12);
-    header.cost.passes = qFromLittleEndian<quint64>(h.constData() + 16);
-    header.cost.memoryBytes = qFromLittleEndian<quint64>(h.constData() + 24);
-    header.plainLength = qFromLittleEndian<quint64>(h.constData() + 72);
-    if (static_cast<quint8>(h.at(10)) != kKdfArgon2id13 ||
-        static_cast<quint8>(h.at(11)) != kCipherSecretStream || header.chunkBytes == 0 ||
+    header.chunkBytes = qFromLittleEndian<quint32>(raw.data() + 12);
+    header.cost.passes = qFromLittleEndian<quint64>(raw.data() + 16);
+    header.cost.memoryBytes = qFromLittleEndian<quint64>(raw.data() + 24);
+    header.plainLength = qFromLittleEndian<quint64>(raw.data() + 72);
+    if (raw[10] != kKdfArgon2id13 ||
+        raw[11] != kCipherSecretStream || header.chunkBytes == 0 ||
         header.chunkBytes > kLargestChunk || header.cost.passes < crypto_pwhash_OPSLIMIT_MIN ||
         header.cost.passes > kMostPasses || header.cost.memoryBytes < crypto_pwhash_MEMLIMIT_MIN ||
         header.cost.memoryBytes > kMostMemory || header.plainLength > kLongestPlain)
