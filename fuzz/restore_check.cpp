@@ -35,6 +35,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     hov::SubjectDb store{hov::AppFolder(folder->path())};
     FUZZ_CHECK(store.isOpen());
-    FUZZ_CHECK(store.subjectCount().has_value());
+    FUZZ_CHECK(store.subjectCount().isFound());
     return 0;
 }
