@@ -342,8 +342,6 @@ CopyResult backupDatabase(const AppFolder& folder, const QString& target,
         return opened;
     QTemporaryFile& out = *temporary;
     const QString copy = out.fileName();
-    // Marked while it is being made: a program starting meanwhile leaves it alone.
-    markInUse(out.handle());
 
     // How far the copy has come is the size it has reached against the database's.
     const qint64 total = from.size();

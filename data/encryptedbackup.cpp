@@ -397,7 +397,6 @@ CopyResult backupDatabaseEncrypted(const AppFolder& folder, const QString& targe
             if (const CopyResult opened = openTemporaryBeside(target, temporary); !opened.ok)
                 return opened;
             QTemporaryFile& out = *temporary;
-            markInUse(out.handle());
             const QString place = QFileInfo(target).absolutePath();
             if (const CopyResult sealed =
                     encryptInto(plain, out, place, key, salt.data(), cost, partOf(p, size, total));

@@ -1,5 +1,7 @@
 #include "data/filecopy.h"
 
+#include "data/platform/inusemark.h"
+
 #include "data/bidi.h"
 #include "data/platform/durability.h"
 #include "data/platform/regularfile.h"
@@ -79,6 +81,8 @@ CopyResult openTemporaryBeside(const QString& target, std::unique_ptr<QTemporary
     if (!out->open())
         return failure(QStringLiteral("در پوشه %1 نمي توان نوشت").arg(isolatedPath(folder)),
                        out->errorString());
+    // Marked while it is being made: a program starting meanwhile leaves it alone.
+    markInUse(out->handle());
     return CopyResult::success();
 }
 

@@ -50,7 +50,8 @@ using BeforeReplace = std::function<CopyResult()>;
 
 // Opens a private temporary file beside target (hidden, on the same file system, so that
 // a rename can put it in place), or says why not: the target is a folder, its folder is
-// missing or refuses writing.
+// missing or refuses writing. The file is marked in use while it lives, so that the
+// start-up of another copy of the program does not take it for a leftover.
 CopyResult openTemporaryBeside(const QString& target, std::unique_ptr<QTemporaryFile>& out);
 
 // Puts the temporary file's bytes on the disk.

@@ -166,8 +166,6 @@ CopyResult backupServer(const ServerConfig& server, const QString& target, const
         return opened;
     QTemporaryFile& out = *temporary;
     const QString copy = out.fileName();
-    // Marked while it is being made: a program starting meanwhile leaves it alone.
-    markInUse(out.handle());
     if (const CopyResult filled = fillBackup(server, copy, progress); !filled.ok)
         return filled;
     if (const CopyResult synced = syncTemporary(out); !synced.ok)
