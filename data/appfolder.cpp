@@ -117,11 +117,22 @@ bool isNewDataFolder(const AppFolder& folder) {
     return !QFileInfo::exists(folder.subjectDatabase()) && !QFileInfo::exists(folder.settingsDatabase());
 }
 
+bool makePrivateFolder(const QString& path) {
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (QFileInfo(absolute).isDir())
+        return true;
+    QDir().mkpath(QFileInfo(absolute).path());
+    // Made by another at the same moment: there all the same.
+    return QDir().mkdir(absolute, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) ||
+           QFileInfo(absolute).isDir();
+}
+
 QString makeDataFolder(const AppFolder& folder) {
     const QString shared = folder.sharedFolder();
-    if (!QDir().mkpath(folder.skinFolder()))
+    if (!makePrivateFolder(folder.path()) || !QDir().mkpath(folder.skinFolder()))
         return QStringLiteral("پوشه %1 ساخته نشد.").arg(isolatedPath(folder.skinFolder()));
     const auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+    // An empty folder the user made beforehand becomes private too.
     QFile::setPermissions(folder.path(), ownerOnly | QFile::ExeOwner);
     for (const QString& name : {AppFolder::kSubjectDatabaseName, AppFolder::kSettingsDatabaseName}) {
         const QString error = copyTemplate(shared + QLatin1Char('/') + name, folder.file(name), ownerOnly);

@@ -93,6 +93,11 @@ AppFolder chooseAppFolder(const Installation& installation);
 // one of them is not new; the start-up check names what is missing.
 bool isNewDataFolder(const AppFolder& folder);
 
+// Makes a folder only its owner may open (0700 from its making; missing folders above it are
+// made as usual). A folder already there is left as it is. False when there is no folder
+// at the path afterwards.
+bool makePrivateFolder(const QString& path);
+
 // Makes the data folder from the installed templates: the folder (0700), HOVDB.mdb and
 // Theme.adz (0600 from the start) and skin/skin.txt. Never overwrites a file that is
 // there. An error text naming the file, empty on success.

@@ -1,5 +1,6 @@
 #include "data/backup.h"
 
+#include "data/appfolder.h"
 #include "data/bidi.h"
 #include "data/encryptedbackup.h"
 #include "data/jalali.h"
@@ -264,7 +265,7 @@ CopyResult restoreFrom(const AppFolder& folder, const QString& source, const QDa
         }
         if (!lock.hasFile())
             return CopyResult::success();
-        if (!QDir().mkpath(folder.backupFolder()))
+        if (!makePrivateFolder(folder.backupFolder()))
             return failure(
                 QStringLiteral("پوشه %1 ساخته نشد").arg(isolatedPath(folder.backupFolder())));
         const QString keep = safetyCopyPath(folder, now);
@@ -395,7 +396,7 @@ RestoreResult restoreDatabase(const AppFolder& folder, const QString& source, co
         // The server's rows as they are now are kept first, as the file is kept below.
         return restoreServer(*address.server, source, progress, [&] {
             const QString safety = safetyCopyPath(folder, now);
-            QDir().mkpath(QFileInfo(safety).absolutePath());
+            makePrivateFolder(QFileInfo(safety).absolutePath());
             const CopyResult kept = backupServer(*address.server, safety, progress);
             if (kept.ok)
                 safetyCopy = safety;

@@ -38,6 +38,8 @@ private slots:
     void theDataLivesBesideAWritableProgramOnly();
     void makingTheDataFolderCopiesTheTemplatesPrivately();
     void makingTheDataFolderNeverOverwrites();
+    void privateFolders_data();
+    void privateFolders();
     void theSettingNamesTheClinicFolder();
     void firstStartOffersTheThreeWays();
 
@@ -143,6 +145,33 @@ void TestAppFolderPlaces::makingTheDataFolderNeverOverwrites() {
     const QString error = makeDataFolder(f);
     QVERIFY(error.contains(QStringLiteral("HOVDB.mdb")));
     QCOMPARE(bytesOf(f.subjectDatabase()), QByteArray("the clinic's records"));
+}
+
+void TestAppFolderPlaces::privateFolders_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("made");
+    QTest::addColumn<int>("mode"); // of the folder afterwards; 0: none there
+    QTest::newRow("new, its parents missing") << QStringLiteral("Documents/HOV-480") << true << 0700;
+    QTest::newRow("there already: left open") << QStringLiteral("open") << true << 0755;
+    QTest::newRow("a file in the way") << QStringLiteral("file") << false << 0;
+    QTest::newRow("under a file") << QStringLiteral("file/HOV-480") << false << 0;
+}
+
+void TestAppFolderPlaces::privateFolders() {
+    QFETCH(QString, path);
+    QFETCH(bool, made);
+    QFETCH(int, mode);
+    QTemporaryDir home;
+    QVERIFY(QDir(home.path()).mkdir(QStringLiteral("open"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                               QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                                               QFile::ExeOther));
+    QVERIFY(writeFile(home.filePath(QStringLiteral("file")), "not a folder"));
+    const QString folder = home.filePath(path);
+    QCOMPARE(makePrivateFolder(folder), made);
+    QCOMPARE(QFileInfo(folder).isDir(), mode != 0);
+    if (mode != 0)
+        QCOMPARE(QFileInfo(folder).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                 QFile::Permissions::fromInt(((mode >> 6 & 7) << 12) | ((mode >> 3 & 7) << 4) | (mode & 7)));
 }
 
 void TestAppFolderPlaces::theSettingNamesTheClinicFolder() {

@@ -227,6 +227,9 @@ void TestFrmbackup::fileDialogs() {
     f.dialogs.queueFile(QString()); // cancelled
     QTest::mouseClick(w->b1, Qt::LeftButton);
     QVERIFY(QFileInfo(back).isDir());
+    // The backups' folder is the owner's alone from its making.
+    QCOMPARE(QFile::permissions(back) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+             QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QCOMPARE(f.dialogs.shown.last().kind, QStringLiteral("save"));
     QCOMPARE(f.dialogs.shown.last().caption, back + QLatin1Char('/') + name);
     QCOMPARE(f.dialogs.shown.last().text, QStringLiteral("Database Backup |*.mdbB"));

@@ -10,6 +10,12 @@
 # "installed" runs the command of the installed desktop entry, as the user who runs this
 # script (the first start makes the data folder). Pictures: default docs/guide/images.
 # Needs xvfb, openbox, xdotool, imagemagick. The display is $SHOT_DISPLAY (default :114).
+#
+# For a program installed in another system (packaging/check-installed-run.sh):
+# SHOT_ROOT is that system's root (the desktop entry is read there) and SHOT_LAUNCH the
+# command that runs a shell command line there as its user (the entry's Exec line is passed
+# to it). SHOT_ROAD=roster goes a short road instead: main window and roster, then leaves.
+# SHOT_LOG keeps the program's output in that file.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
 program=${1:-$here/build/app-folder/HOV-480}
@@ -18,6 +24,7 @@ export DISPLAY=${SHOT_DISPLAY:-:114}
 mkdir -p "$out"
 
 work=$(mktemp -d)
+log=${SHOT_LOG:-$work/program.log}
 pids=()
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$work"; }
 trap cleanup EXIT
@@ -28,14 +35,19 @@ openbox >/dev/null 2>&1 & pids+=($!)
 sleep 1
 
 if [ "$program" = installed ]; then
-  entry=/usr/share/applications/com.example.hov480.desktop
+  entry=${SHOT_ROOT:-}/usr/share/applications/com.example.hov480.desktop
   command=$(sed -n 's/^Exec=//p' "$entry" | head -1)
 else
   cp -r "$(dirname "$program")" "$work/app"
   command="$work/app/$(basename "$program")"
 fi
 echo "starting: $command"
-$command >"$work/program.log" 2>&1 & pids+=($!)
+if [ -n "${SHOT_LAUNCH:-}" ]; then
+  $SHOT_LAUNCH "$command" >"$log" 2>&1 & program_pid=$!
+else
+  $command >"$log" 2>&1 & program_pid=$!
+fi
+pids+=("$program_pid")
 
 win() { xdotool getactivewindow; }
 # Waits until the active window's title holds $1.
@@ -46,7 +58,7 @@ waitfor() {
   done
   echo "window '$1' did not appear" >&2
   import -window root "$out/failed.png"
-  cat "$work/program.log" >&2
+  cat "$log" >&2
   exit 1
 }
 # A click at a point of the active window's client area.
@@ -55,7 +67,28 @@ typ() { xdotool type --delay 60 "$1"; sleep 0.3; }
 pick() { click "$1" "$2"; xdotool key Down Return; sleep 0.5; }
 shot() { sleep 1; import -window "$(win)" -frame "$out/$1.png"; echo "picture $1"; }
 
-if [ "$program" = installed ]; then
+# Waits (up to 30 s) for the program to end by its own exit.
+waitexit() {
+  for _ in $(seq 1 60); do kill -0 "$program_pid" 2>/dev/null || { echo "the program ended"; return 0; }; sleep 0.5; done
+  echo "the program did not end" >&2; cat "$log" >&2; exit 1
+}
+
+if [ "${SHOT_ROAD:-guide}" = roster ]; then
+  waitfor "HOV"
+  shot main-window
+  click 592 191
+  waitfor "کد آزمودني"
+  shot roster
+  click 83 505    # the roster's "خروج"
+  waitfor "HOV"
+  click 592 416
+  waitfor "پشتيبان"
+  click 216 164   # "خروج", no backup
+  waitexit
+  exit 0
+fi
+
+if [ "$program" = installed ] && [ "${SHOT_FIRST_START:-1}" = 1 ]; then
   waitfor "HOV-480"
   shot first-start
   xdotool key Return   # "ساختن پوشه تازه", the box's default button
@@ -122,6 +155,12 @@ xdotool key Return; sleep 2      # the proposed name in the proposed folder
 shot backup
 click 66 36; sleep 3
 shot backup-written
-xdotool key Return; sleep 1
-click 40 164; sleep 2
+xdotool key Return
+# Leaving with a backup ends the program once it is written; else the backup window's "خروج".
+for _ in $(seq 1 20); do
+  kill -0 "$program_pid" 2>/dev/null || break
+  if xdotool getactivewindow getwindowname 2>/dev/null | grep -q "Back up"; then click 40 164; break; fi
+  sleep 0.5
+done
+waitexit
 echo "done; pictures in $out"

@@ -1,6 +1,7 @@
 #include "ui/backup/frmbackup.h"
 
 #include "data/backup.h"
+#include "data/appfolder.h"
 #include "data/bidi.h"
 #include "data/encryptedbackup.h"
 #include "data/jalali.h"
@@ -182,7 +183,7 @@ void Frmbackup::tick() {
 
 QString Frmbackup::backupFolderForDialogs() {
     const QString folder = folder_.backupFolder();
-    if (!QDir().mkpath(folder)) {
+    if (!makePrivateFolder(folder)) {
         // The dialog still opens, in the program's folder: another place may do.
         dialogs().message(
             this, QStringLiteral("Error"),
