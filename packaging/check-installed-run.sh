@@ -9,7 +9,8 @@
 #   3. the data folder's owner and modes, the subject's row and the backup are recorded;
 #   4. the package is removed (the data folder is compared) and installed again, and the
 #      program started again shows the subject in its roster;
-#   5. desktop-file-validate and appstreamcli validate the installed entry and metainfo.
+#   5. desktop-file-validate and appstreamcli validate the installed entry and metainfo;
+#   6. the package is purged: the data folder is compared once more.
 #
 #   packaging/check-installed-run.sh <clean system root> <.deb> <evidence folder> [user]
 #
@@ -71,6 +72,7 @@ subject() { sqlite3 -readonly "$root$data/HOVDB.mdb" "select Code, FName, LName,
 log "system: $(cat "$root/etc/debian_version"), copied from $clean; package: $(basename "$deb")"
 in_root apt-get update >"$evidence/apt.log" 2>&1 || fail "apt-get update"
 install_package
+log "apt: $(grep -m1 'newly installed' "$evidence/apt.log")"
 log "depends: $(in_root dpkg-query -W -f='${Depends}' hov480)"
 in_root useradd --create-home --shell /bin/bash "$user"
 in_root install -d -m 0700 -o "$user" -g "$user" "/tmp/runtime-$user"
@@ -113,4 +115,10 @@ desktop-file-validate "$root/usr/share/applications/com.example.hov480.desktop" 
 appstreamcli validate --no-net --pedantic "$root/usr/share/metainfo/com.example.hov480.metainfo.xml" >>"$evidence/validate.txt" 2>&1 ||
   fail "appstreamcli validate (validate.txt)"
 log "desktop-file-validate: clean; appstreamcli validate --no-net --pedantic: $(tail -1 "$evidence/validate.txt")"
+
+# 6. Purged at last: the data folder and the backups stay as they are.
+data_state >"$evidence/data-before-purge.txt"
+in_root apt-get purge --yes hov480 >>"$evidence/apt.log" 2>&1 || fail "apt-get purge"
+data_state | cmp -s - "$evidence/data-before-purge.txt" || fail "purging changed the data folder"
+log "purged: $(in_root dpkg-query -W -f='${Status}' hov480 2>&1 | head -1); the data folder unchanged (sha256), backups: $(ls "$root$backups" | wc -l)"
 log "every step held"
