@@ -201,15 +201,8 @@ void DatabaseFile::openServer() {
     if (db.isOpen())
         db.close();
     if (!db.open()) {
-        // Refused logins and unknown databases come back as words only.
-        const QString text = db.lastError().text();
-        const bool refused = text.contains(QLatin1String("does not exist")) ||
-                             text.contains(QLatin1String("authentication")) ||
-                             text.contains(QLatin1String("password")) ||
-                             text.contains(QLatin1String("no pg_hba.conf entry")) ||
-                             text.contains(QLatin1String("permission denied"));
-        openFailure_.kind = refused ? StoreFailure::Kind::Missing : StoreFailure::Kind::Unreachable;
-        openFailure_.detail = text;
+        // A connection that did not open comes back as words only.
+        openFailure_ = serverOpeningFailure(path_, db.lastError().text());
         failure_ = openFailure_;
         return;
     }

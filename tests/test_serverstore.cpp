@@ -4,6 +4,7 @@
 #include "data/backup.h"
 #include "data/bidi.h"
 #include "data/databasecheck.h"
+#include "data/databasefile.h"
 #include "data/schema.h"
 #include "data/serverconfig.h"
 #include "data/subjectdb.h"
@@ -20,6 +21,7 @@
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QTcpServer>
 #include <QTest>
 
@@ -69,9 +71,12 @@ private slots:
     void connectionOptionsCarryTlsAndTimeouts();
     void serverFailuresAreDescribed_data();
     void serverFailuresAreDescribed();
+    void openingFailuresAreSorted_data();
+    void openingFailuresAreSorted();
     void unreachableServerIsNamedQuickly();
     void emptyServerDatabaseIsRefused();
-    void plainConnectionIsRefusedByDefault();
+    void tlsSettingsAreEnforced_data();
+    void tlsSettingsAreEnforced();
     void serverScriptIsTheSchema();
     void serverScriptMakesTheFilesTables();
     void serverLackingAColumnIsRefused();
@@ -174,6 +179,46 @@ void TestServerStore::serverFailuresAreDescribed() {
     QVERIFY(!sentence.contains(QStringLiteral("Unable")));
 }
 
+// A connection that did not open: libpq's words (no SQLSTATE then) sorted into what the
+// operator can act on. A TLS failure is never "out of reach", a connection cut mid-way
+// never a certificate.
+void TestServerStore::openingFailuresAreSorted_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("words");
+    using K = StoreFailure::Kind;
+    const QString at = QStringLiteral("connection to server at \"db\" (10.0.0.5), port 5432 failed: ");
+    QTest::newRow("no TLS on the server") << at + "server does not support SSL, but SSL was required"
+                                          << int(K::Untrusted) << "TLS";
+    QTest::newRow("authority's file") << at + "root certificate file \"/etc/hov/ca.pem\" does not exist"
+                                      << int(K::Untrusted) << isolatedPath(QStringLiteral("/etc/hov/ca.pem"));
+    QTest::newRow("another authority") << at + "SSL error: certificate verify failed" << int(K::Untrusted)
+                                       << "مرجع گواهي";
+    QTest::newRow("another name") << at + "server certificate for \"db.clinic\" does not match host name \"db\""
+                                  << int(K::Untrusted) << "نام ديگري";
+    QTest::newRow("wrong password") << at + "FATAL:  password authentication failed for user \"room2\""
+                                    << int(K::Missing) << "راه نداد";
+    QTest::newRow("TLS-only role, plain") << at + "FATAL:  pg_hba.conf rejects connection for host \"10.0.0.9\", "
+                                                  "user \"room2\", database \"hov480\", no encryption"
+                                          << int(K::Missing) << "راه نداد";
+    QTest::newRow("no such database") << at + "FATAL:  database \"hov\" does not exist" << int(K::Missing)
+                                      << "راه نداد";
+    QTest::newRow("cut mid-way") << at + "SSL SYSCALL error: EOF detected" << int(K::Unreachable) << "در دسترس نيست";
+    QTest::newRow("refused") << at + "Connection refused" << int(K::Unreachable) << "در دسترس نيست";
+}
+
+void TestServerStore::openingFailuresAreSorted() {
+    QFETCH(QString, text);
+    QFETCH(int, kind);
+    QFETCH(QString, words);
+    const StoreFailure f = serverOpeningFailure(QStringLiteral("room2@db:5432/hov480"), text);
+    QCOMPARE(int(f.kind), kind);
+    QCOMPARE(f.detail, text);
+    const QString sentence = describe(f);
+    QVERIFY(sentence.contains(isolated(QStringLiteral("room2@db:5432/hov480"))));
+    QVERIFY2(sentence.contains(words), qPrintable(sentence));
+}
+
 // Nothing listens at the address: the store says so at once, naming the server, and the
 // start-up check refuses it; the subject file beside it is not used instead.
 void TestServerStore::unreachableServerIsNamedQuickly() {
@@ -217,28 +262,74 @@ void TestServerStore::emptyServerDatabaseIsRefused() {
                        QStringLiteral("SELECT 1 FROM pg_class WHERE relname = 'IDE'")).isValid());
 }
 
-// Without sslmode the connection must be encrypted: the test server offers no TLS, so the
-// program does not talk to it unencrypted; named "disable", it does.
-void TestServerStore::plainConnectionIsRefusedByDefault() {
-    if (!hovtest::onServer())
-        QSKIP("needs the test server");
-    hovtest::TestAppFolder app;
+// database.conf's TLS settings against a server that speaks TLS (certificate for the name
+// localhost from its own authority) and one that does not, through the program's own
+// opening: what connects is encrypted as asked (the server's own view of the session);
+// what does not is refused before anything is sent, in Persian, naming the server, a
+// failure and never "not there".
+void TestServerStore::tlsSettingsAreEnforced_data() {
+    QTest::addColumn<bool>("tlsServer");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("settings"); // {ca}: the server's authority, {other}: another
+    QTest::addColumn<QString>("outcome");  // "encrypted", "plain", or words of the refusal
+    QTest::newRow("own authority, its name") << true << "localhost" << "sslrootcert={ca}\n" << "encrypted";
+    QTest::newRow("another authority") << true << "localhost" << "sslrootcert={other}\n" << "مرجع گواهي";
+    QTest::newRow("own authority, an address the certificate lacks")
+        << true << "127.0.0.1" << "sslrootcert={ca}\n" << "نام ديگري";
+    QTest::newRow("verify-ca named: the address is enough")
+        << true << "127.0.0.1" << "sslrootcert={ca}\nsslmode=verify-ca\n" << "encrypted";
+    QTest::newRow("authority file not there")
+        << true << "localhost" << "sslrootcert={ca}.missing\n" << "خوانده نشد";
+    QTest::newRow("no mode, no authority") << true << "127.0.0.1" << "" << "encrypted";
+    QTest::newRow("no mode, server without TLS") << false << "127.0.0.1" << "" << "ندارد";
+    QTest::newRow("disable named") << true << "127.0.0.1" << "sslmode=disable\n" << "plain";
+}
+
+void TestServerStore::tlsSettingsAreEnforced() {
+    QFETCH(bool, tlsServer);
+    QFETCH(QString, host);
+    QFETCH(QString, settings);
+    QFETCH(QString, outcome);
+    const hovtest::TestServer server = tlsServer ? hovtest::tlsTestServer() : hovtest::testServer();
+    if (!server.isValid() || !hovtest::tlsTestServer().isValid())
+        QSKIP("needs the test servers, with and without TLS");
+    hovtest::TestAppFolder app(server);
     QVERIFY(app.isValid());
-    const hovtest::TestServer server = hovtest::testServer();
-    const QString conf = QStringLiteral("host=%1\nport=%2\ndatabase=%3\nuser=hovtest\n")
-                             .arg(server.host)
-                             .arg(server.port)
-                             .arg(app.serverDatabase());
-    QVERIFY(writeConf(app.path(), conf));
-    {
-        SubjectDb db(app.folder());
-        QVERIFY(!db.isOpen());
-        const StoreFailure opening = openingFailure(db);
-        QVERIFY2(opening.detail.contains(QStringLiteral("SSL")), qPrintable(opening.detail));
+    const QString tls = hovtest::tlsTestServer().folder + QStringLiteral("/tls/");
+    settings.replace(QStringLiteral("{ca}"), tls + QStringLiteral("ca.pem"))
+        .replace(QStringLiteral("{other}"), tls + QStringLiteral("other-ca.pem"));
+    QVERIFY(writeConf(app.path(), QStringLiteral("host=%1\nport=%2\ndatabase=%3\nuser=hovtest\n")
+                                      .arg(host)
+                                      .arg(server.port)
+                                      .arg(app.serverDatabase()) +
+                                      settings));
+    const QString name = app.subjectStoreName();
+
+    if (outcome == QLatin1String("encrypted") || outcome == QLatin1String("plain")) {
+        DatabaseFile store(subjectStoreAddress(app.folder()), schema::subjectFile());
+        QVERIFY2(store.begin(), qPrintable(describe(store.failure()) + store.failure().detail));
+        QSqlQuery q(store.database());
+        QVERIFY(q.exec(QStringLiteral("SELECT ssl, COALESCE(version, '') FROM pg_stat_ssl WHERE pid = pg_backend_pid()")));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toBool(), outcome == QLatin1String("encrypted"));
+        if (q.value(0).toBool())
+            QVERIFY2(q.value(1).toString().startsWith(QLatin1String("TLS")), qPrintable(q.value(1).toString()));
+        return;
     }
-    QVERIFY(writeConf(app.path(), conf + QStringLiteral("sslmode=disable\n")));
     SubjectDb db(app.folder());
-    QVERIFY2(db.isOpen(), qPrintable(describe(openingFailure(db))));
+    QVERIFY(!db.isOpen());
+    const StoreFailure refused = openingFailure(db);
+    QCOMPARE(refused.kind, StoreFailure::Kind::Untrusted);
+    const QString said = describe(refused);
+    QVERIFY2(said.contains(isolated(name)) && said.contains(outcome) && said.contains(QStringLiteral("ارتباط امن")),
+             qPrintable(said));
+    QVERIFY2(!said.contains(QLatin1String("SSL")) && !said.contains(QLatin1String("certificate")), qPrintable(said));
+    QVERIFY(!refused.detail.isEmpty());
+    // Each call after says so again; none takes the refusal for "no such subject".
+    QCOMPARE(db.codeExists(QStringLiteral("1")).status(), Lookup::Failed);
+    QCOMPARE(db.registerSubject(hovtest::sampleSubject(QStringLiteral("1"))).failure().kind,
+             StoreFailure::Kind::Untrusted);
+    QCOMPARE(app.value(QStringLiteral("HOVDB.mdb"), QStringLiteral("SELECT COUNT(*) FROM \"IDE\"")).toInt(), 0);
 }
 
 // assets/server-schema.sql creates exactly the tables of the subject file as the schema
