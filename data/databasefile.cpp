@@ -252,6 +252,10 @@ bool DatabaseFile::begin() {
 bool DatabaseFile::fail(const QSqlError& error) {
     if (server_) {
         failure_ = serverFailure(path_, error);
+        if (transaction_ == Transaction::Open) {
+            database().rollback();
+            transaction_ = Transaction::Ended;
+        }
         // The next call starts on a new connection.
         if (failure_.kind == StoreFailure::Kind::Unreachable)
             reconnect_ = true;
@@ -276,6 +280,8 @@ bool DatabaseFile::fail(const StoreFailure& failure) {
 }
 
 bool DatabaseFile::exec(QSqlQuery& query, const QString& sql, const QVariantList& values) {
+    if (transaction_ == Transaction::Ended)
+        return false; // the failure that ended it stands
     if (!query.prepare(sql))
         return fail(query.lastError());
     for (const QVariant& value : values)
