@@ -18,6 +18,7 @@
 #include <QLocale>
 #include <QStringList>
 #include <QTranslator>
+#include <future>
 
 namespace hov {
 
@@ -47,19 +48,34 @@ void prepareApplication() {
 
 namespace {
 
+// Only one copy runs on the same files; the second one says so and ends.
 bool isAlone(SingleInstance& instance) {
     if (instance.acquire())
         return true;
+    prepareApplication();
     dialogs().message(nullptr, kAlreadyRunningCaption, kAlreadyRunningText, Dialogs::Icon::Information);
     return false;
 }
 
-int checkAndShow(const AppFolder& folder) {
-    // A copy cut short by a kill leaves a hidden file with the clinic's data behind.
-    removeLeftoverCopies(folder);
-    // A file that is missing, damaged or not one of ours is refused here, before any
-    // window opens, rather than at the first save.
-    if (const QList<StoreFailure> failures = checkDatabaseFiles(folder); !failures.isEmpty()) {
+// The start-up check of the files, on a thread of its own while the style and the fonts are
+// made ready: the files are opened and their tables read meanwhile (or the server is asked).
+// Started only once this copy holds the lock: a hidden copy beside the files may be one
+// that another running copy is still writing.
+std::future<QList<StoreFailure>> startFileCheck(const AppFolder& folder) {
+    return std::async(std::launch::async, [folder] {
+        // A copy cut short by a kill leaves a hidden file with the clinic's data behind.
+        removeLeftoverCopies(folder);
+        // A file that is missing, damaged or not one of ours is refused here, before any
+        // window opens, rather than at the first save.
+        return checkDatabaseFiles(folder);
+    });
+}
+
+int checkAndShow(const AppFolder& folder, bool prepared) {
+    std::future<QList<StoreFailure>> check = startFileCheck(folder);
+    if (!prepared)
+        prepareApplication();
+    if (const QList<StoreFailure> failures = check.get(); !failures.isEmpty()) {
         QStringList texts;
         QStringList details;
         for (const StoreFailure& failure : failures) {
@@ -83,29 +99,28 @@ int checkAndShow(const AppFolder& folder) {
 } // namespace
 
 int runProgram(const AppFolder& folder, const QString& lockPath) {
-    prepareApplication();
     SingleInstance instance(lockPath);
     if (!isAlone(instance))
         return 0;
-    return checkAndShow(folder);
+    return checkAndShow(folder, false);
 }
 
 int runProgram(const Installation& installation, const QString& lockPath) {
-    prepareApplication();
     SingleInstance instance(lockPath);
     if (!isAlone(instance))
         return 0;
-    AppFolder folder = chooseAppFolder(installation);
+    const AppFolder folder = chooseAppFolder(installation);
     // Only the user's own folder is made here: a clinic folder that the setting names and
     // that holds nothing (a share not mounted, say) is reported by the check, not replaced.
     const bool ownFolder = folder.path() == QDir::cleanPath(installation.userDataFolder);
     if (ownFolder && isNewDataFolder(folder)) {
+        prepareApplication();
         const std::optional<AppFolder> offered = offerDataFolder(folder);
         if (!offered)
             return 0;
-        folder = *offered;
+        return checkAndShow(*offered, true);
     }
-    return checkAndShow(folder);
+    return checkAndShow(folder, false);
 }
 
 } // namespace hov
