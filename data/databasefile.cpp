@@ -201,15 +201,8 @@ void DatabaseFile::openServer() {
     if (db.isOpen())
         db.close();
     if (!db.open()) {
-        // Refused logins and unknown databases come back as words only.
-        const QString text = db.lastError().text();
-        const bool refused = text.contains(QLatin1String("does not exist")) ||
-                             text.contains(QLatin1String("authentication")) ||
-                             text.contains(QLatin1String("password")) ||
-                             text.contains(QLatin1String("no pg_hba.conf entry")) ||
-                             text.contains(QLatin1String("permission denied"));
-        openFailure_.kind = refused ? StoreFailure::Kind::Missing : StoreFailure::Kind::Unreachable;
-        openFailure_.detail = text;
+        // A connection that did not open comes back as words only.
+        openFailure_ = serverOpeningFailure(path_, db.lastError().text());
         failure_ = openFailure_;
         return;
     }
@@ -259,6 +252,10 @@ bool DatabaseFile::begin() {
 bool DatabaseFile::fail(const QSqlError& error) {
     if (server_) {
         failure_ = serverFailure(path_, error);
+        if (transaction_ == Transaction::Open) {
+            database().rollback();
+            transaction_ = Transaction::Ended;
+        }
         // The next call starts on a new connection.
         if (failure_.kind == StoreFailure::Kind::Unreachable)
             reconnect_ = true;
@@ -283,6 +280,8 @@ bool DatabaseFile::fail(const StoreFailure& failure) {
 }
 
 bool DatabaseFile::exec(QSqlQuery& query, const QString& sql, const QVariantList& values) {
+    if (transaction_ == Transaction::Ended)
+        return false; // the failure that ended it stands
     if (!query.prepare(sql))
         return fail(query.lastError());
     for (const QVariant& value : values)

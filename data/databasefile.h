@@ -99,7 +99,14 @@ public:
         QSqlDatabase db = database();
         if (!db.transaction())
             return fail(db.lastError());
-        if (!work()) {
+        transaction_ = Transaction::Open;
+        const bool worked = work();
+        // A server's failure rolled it back already (fail()).
+        const bool ended = transaction_ == Transaction::Ended;
+        transaction_ = Transaction::None;
+        if (ended)
+            return false;
+        if (!worked) {
             db.rollback();
             return false;
         }
@@ -113,6 +120,12 @@ public:
 
 private:
     void openServer();
+    // A failed statement aborts a transaction on a server: every later statement in it is
+    // refused, freeing a prepared one included (which then stays allocated on the server for
+    // the life of the connection). So the transaction is rolled back at the failure, before
+    // the work's statements go; exec() runs nothing more in it.
+    enum class Transaction { None, Open, Ended };
+    Transaction transaction_ = Transaction::None;
     QString path_;
     std::optional<ServerConfig> server_;
     QList<schema::Table> tables_;

@@ -68,7 +68,8 @@ qint64 rowCount(const QSqlDatabase& db) {
     return rows;
 }
 
-// Copies every row of one table from one connection to the other, columns by name; the
+// Copies every row of one table from one connection to the other, columns by name, through
+// `write` (the caller's: on a server, the transaction must end before it is freed); the
 // progress counts rows.
 // Which side failed: reading (`from`) or writing (`to`).
 struct CopyErrors {
@@ -76,8 +77,8 @@ struct CopyErrors {
     QSqlError write;
 };
 
-bool copyTable(const QSqlDatabase& from, const QSqlDatabase& to, const QString& table, qint64& done,
-               qint64 total, const CopyProgress& progress, CopyErrors& errors) {
+bool copyTable(const QSqlDatabase& from, QSqlQuery& write, const QSqlDatabase& to, const QString& table,
+               qint64& done, qint64 total, const CopyProgress& progress, CopyErrors& errors) {
     QSqlQuery read(from);
     read.setForwardOnly(true);
     if (!read.exec(QStringLiteral("SELECT * FROM %1").arg(quoted(from, table, QSqlDriver::TableName)))) {
@@ -91,7 +92,6 @@ bool copyTable(const QSqlDatabase& from, const QSqlDatabase& to, const QString& 
         columns << quoted(to, record.fieldName(i), QSqlDriver::FieldName);
         marks << QStringLiteral("?");
     }
-    QSqlQuery write(to);
     if (!write.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                            .arg(quoted(to, table, QSqlDriver::TableName), columns.join(QLatin1Char(',')),
                                 marks.join(QLatin1Char(','))))) {
@@ -143,8 +143,9 @@ CopyResult fillBackup(const ServerConfig& config, const QString& copy, const Cop
         if (!ok && !errors.write.isValid())
             errors.write = create.isActive() ? to.lastError() : create.lastError();
     }
+    QSqlQuery write(to);
     for (const QString& table : backupTables())
-        ok = ok && copyTable(from, to, table, done, total, progress, errors);
+        ok = ok && copyTable(from, write, to, table, done, total, progress, errors);
     ok = ok && to.commit();
     QSqlQuery(from).exec(QStringLiteral("ROLLBACK"));
     if (!ok) {
@@ -205,8 +206,9 @@ CopyResult replaceRows(const ServerConfig& config, const QString& source, const 
         for (const QString& name : names)
             if (!server.exec(q, QStringLiteral("DELETE FROM %1").arg(name)))
                 return false;
+        QSqlQuery write(to);
         for (const QString& table : backupTables())
-            if (!copyTable(from, to, table, done, total, progress, errors))
+            if (!copyTable(from, write, to, table, done, total, progress, errors))
                 return errors.write.isValid()
                            ? server.fail(errors.write)
                            : server.fail(StoreFailure::Kind::Other,

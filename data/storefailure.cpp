@@ -114,6 +114,9 @@ QString describeServerFailure(const StoreFailure& failure) {
         return QStringLiteral("سرور اطلاعات %1 در دسترس نيست؛ روشن بودن سرور و اتصال شبکه را بررسي کنيد. "
                               "آنچه ذخيره نشد در برنامه مانده است و دوباره امتحان مي شود")
             .arg(server);
+    case Kind::Untrusted:
+        return QStringLiteral("ارتباط امن با سرور اطلاعات %1 برقرار نشد و برنامه به آن وصل نشد: %2")
+            .arg(server, failure.reason);
     case Kind::Other: break;
     }
     QString text = QStringLiteral("خواندن يا نوشتن در سرور اطلاعات %1 انجام نشد").arg(server);
@@ -162,6 +165,7 @@ QString describe(const StoreFailure& failure) {
     case Kind::Duplicate:
         return QStringLiteral("در فايل اطلاعاتي %1 آزمودني ديگري با همين کد هست").arg(file);
     case Kind::Unreachable: return missingFileMessage(failure.path);
+    case Kind::Untrusted:
     case Kind::Other: break;
     }
     QString text = QStringLiteral("خواندن يا نوشتن فايل اطلاعاتي %1 انجام نشد").arg(file);
@@ -199,18 +203,60 @@ StoreFailure storeFailure(const QString& path, const QSqlError& error) {
 
 namespace hov {
 
-StoreFailure serverFailure(const QString& server, const QSqlError& error) {
+namespace {
+
+// The first name in double quotes after `after` in the server's words (empty: none).
+QString quotedName(const QString& text, const QString& after = QString()) {
+    const qsizetype from = after.isEmpty() ? 0 : text.indexOf(after);
+    const qsizetype open = from < 0 ? -1 : text.indexOf(QLatin1Char('"'), from);
+    const qsizetype close = open < 0 ? -1 : text.indexOf(QLatin1Char('"'), open + 1);
+    return close > open ? text.mid(open + 1, close - open - 1) : QString();
+}
+
+StoreFailure onServer(const QString& server, const QString& text, Kind kind) {
     StoreFailure failure;
+    failure.kind = kind;
     failure.path = server;
     failure.onServer = true;
-    failure.detail = error.text();
-    failure.kind = kindOfSqlState(error.nativeErrorCode());
-    if (failure.kind == Kind::MissingTable) {
-        // relation "IDE" does not exist
-        const qsizetype open = failure.detail.indexOf(QLatin1Char('"'));
-        const qsizetype close = open < 0 ? -1 : failure.detail.indexOf(QLatin1Char('"'), open + 1);
-        if (close > open)
-            failure.reason = failure.detail.mid(open + 1, close - open - 1);
+    failure.detail = text;
+    return failure;
+}
+
+} // namespace
+
+StoreFailure serverFailure(const QString& server, const QSqlError& error) {
+    StoreFailure failure = onServer(server, error.text(), kindOfSqlState(error.nativeErrorCode()));
+    if (failure.kind == Kind::MissingTable)
+        failure.reason = quotedName(failure.detail); // relation "IDE" does not exist
+    return failure;
+}
+
+StoreFailure serverOpeningFailure(const QString& server, const QString& text) {
+    StoreFailure failure = onServer(server, text, Kind::Unreachable);
+    const auto says = [&](const char* words) { return text.contains(QLatin1String(words)); };
+    // libpq's words: the server refusing TLS, the certificate authority's file, a refused
+    // login, the name in the certificate, its chain. An "SSL" error otherwise (a connection
+    // cut in the middle) is a lost server.
+    if (says("does not support SSL")) {
+        failure.kind = Kind::Untrusted;
+        failure.reason = QStringLiteral("سرور ارتباط رمزنگاري شده (TLS) ندارد و برنامه اطلاعات را بي رمزنگاري "
+                                        "نمي فرستد؛ TLS را در سرور روشن کنيد");
+    } else if (says("root certificate file")) {
+        failure.kind = Kind::Untrusted;
+        failure.reason = QStringLiteral("فايل مرجع گواهي %1 (sslrootcert در database.conf) خوانده نشد")
+                             .arg(isolatedPath(quotedName(text, QStringLiteral("root certificate file"))));
+    } else if (says("does not exist") || says("authentication") || says("password") ||
+               says("pg_hba.conf") || says("permission denied")) {
+        // Refused logins and unknown databases.
+        failure.kind = Kind::Missing;
+    } else if (says("does not match host name")) {
+        failure.kind = Kind::Untrusted;
+        failure.reason = QStringLiteral("گواهي سرور براي نام ديگري است؛ در database.conf نام سرور را همان "
+                                        "بنويسيد که در گواهي آن آمده است");
+    } else if (says("certificate")) {
+        failure.kind = Kind::Untrusted;
+        failure.reason = QStringLiteral("گواهي سرور از مرجع گواهي نام برده در database.conf نيست؛ شايد رايانه "
+                                        "ديگري خود را به جاي سرور جا زده است");
     }
     return failure;
 }

@@ -22,6 +22,8 @@ struct StoreFailure {
         Other,        // anything else; `reason` may say more
         Duplicate,    // a row with that code is there already (another workstation's, say)
         Unreachable,  // the server cannot be reached, or the connection to it was lost
+        Untrusted,    // no encrypted connection as database.conf asks: the server offers
+                      // none, or its certificate is not the one expected; `reason` says which
     };
     Kind kind = Kind::None;
     QString path;   // the database file; for the server, its name (ServerConfig::displayName)
@@ -44,6 +46,11 @@ StoreFailure storeFailure(const QString& path, const QSqlError& error);
 // A failure of the server named `server` from a driver error: the kind read from the
 // SQLSTATE the server gave (a connection that failed gives none: Unreachable).
 StoreFailure serverFailure(const QString& server, const QSqlError& error);
+
+// A connection to the server named `server` that did not open, from libpq's words (it
+// gives no SQLSTATE then): a refused login, an encryption or certificate that does not
+// pass, or else a server out of reach.
+StoreFailure serverOpeningFailure(const QString& server, const QString& text);
 
 // The message for a database file that is missing or cannot be opened; the same sentence
 // as describe() gives for Kind::Missing.

@@ -4,6 +4,7 @@
 #include "data/backup.h"
 #include "data/bidi.h"
 #include "data/databasecheck.h"
+#include "data/databasefile.h"
 #include "data/schema.h"
 #include "data/serverconfig.h"
 #include "data/subjectdb.h"
@@ -20,6 +21,9 @@
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTest>
 
@@ -58,6 +62,23 @@ QStringList statementsOf(QString script) {
     return statements;
 }
 
+// Runs one of the program's SQL scripts with psql as docs/server.md shows it, as `user`.
+bool runScript(const hovtest::TestServer& server, const QString& database, const QString& user,
+               const QString& script) {
+    const QString psql = QStandardPaths::findExecutable(QStringLiteral("psql"));
+    if (psql.isEmpty())
+        return false;
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(psql, {QStringLiteral("-X"), QStringLiteral("-q"),
+                   QStringLiteral("host=127.0.0.1 port=%1 dbname=%2 user=%3 sslmode=disable")
+                       .arg(server.port)
+                       .arg(database, user),
+                   QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("--single-transaction"),
+                   QStringLiteral("-f"), QStringLiteral(HOV_SOURCE_ROOT "/assets/") + script});
+    return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
 } // namespace
 
 class TestServerStore : public QObject {
@@ -69,15 +90,21 @@ private slots:
     void connectionOptionsCarryTlsAndTimeouts();
     void serverFailuresAreDescribed_data();
     void serverFailuresAreDescribed();
+    void openingFailuresAreSorted_data();
+    void openingFailuresAreSorted();
     void unreachableServerIsNamedQuickly();
     void emptyServerDatabaseIsRefused();
-    void plainConnectionIsRefusedByDefault();
+    void tlsSettingsAreEnforced_data();
+    void tlsSettingsAreEnforced();
     void serverScriptIsTheSchema();
     void serverScriptMakesTheFilesTables();
     void serverLackingAColumnIsRefused();
+    void failedStatementInTransactionLeavesNothing_data();
+    void failedStatementInTransactionLeavesNothing();
     void registrationRaceBetweenTwoWorkstations();
     void serverLostAndBackMidTest();
     void backupAndRestoreInServerMode();
+    void leastRightsServeEveryOperation();
 };
 
 void TestServerStore::configIsRead_data() {
@@ -174,6 +201,46 @@ void TestServerStore::serverFailuresAreDescribed() {
     QVERIFY(!sentence.contains(QStringLiteral("Unable")));
 }
 
+// A connection that did not open: libpq's words (no SQLSTATE then) sorted into what the
+// operator can act on. A TLS failure is never "out of reach", a connection cut mid-way
+// never a certificate.
+void TestServerStore::openingFailuresAreSorted_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("words");
+    using K = StoreFailure::Kind;
+    const QString at = QStringLiteral("connection to server at \"db\" (10.0.0.5), port 5432 failed: ");
+    QTest::newRow("no TLS on the server") << at + "server does not support SSL, but SSL was required"
+                                          << int(K::Untrusted) << "TLS";
+    QTest::newRow("authority's file") << at + "root certificate file \"/etc/hov/ca.pem\" does not exist"
+                                      << int(K::Untrusted) << isolatedPath(QStringLiteral("/etc/hov/ca.pem"));
+    QTest::newRow("another authority") << at + "SSL error: certificate verify failed" << int(K::Untrusted)
+                                       << "مرجع گواهي";
+    QTest::newRow("another name") << at + "server certificate for \"db.clinic\" does not match host name \"db\""
+                                  << int(K::Untrusted) << "نام ديگري";
+    QTest::newRow("wrong password") << at + "FATAL:  password authentication failed for user \"room2\""
+                                    << int(K::Missing) << "راه نداد";
+    QTest::newRow("TLS-only role, plain") << at + "FATAL:  pg_hba.conf rejects connection for host \"10.0.0.9\", "
+                                                  "user \"room2\", database \"hov480\", no encryption"
+                                          << int(K::Missing) << "راه نداد";
+    QTest::newRow("no such database") << at + "FATAL:  database \"hov\" does not exist" << int(K::Missing)
+                                      << "راه نداد";
+    QTest::newRow("cut mid-way") << at + "SSL SYSCALL error: EOF detected" << int(K::Unreachable) << "در دسترس نيست";
+    QTest::newRow("refused") << at + "Connection refused" << int(K::Unreachable) << "در دسترس نيست";
+}
+
+void TestServerStore::openingFailuresAreSorted() {
+    QFETCH(QString, text);
+    QFETCH(int, kind);
+    QFETCH(QString, words);
+    const StoreFailure f = serverOpeningFailure(QStringLiteral("room2@db:5432/hov480"), text);
+    QCOMPARE(int(f.kind), kind);
+    QCOMPARE(f.detail, text);
+    const QString sentence = describe(f);
+    QVERIFY(sentence.contains(isolated(QStringLiteral("room2@db:5432/hov480"))));
+    QVERIFY2(sentence.contains(words), qPrintable(sentence));
+}
+
 // Nothing listens at the address: the store says so at once, naming the server, and the
 // start-up check refuses it; the subject file beside it is not used instead.
 void TestServerStore::unreachableServerIsNamedQuickly() {
@@ -217,28 +284,74 @@ void TestServerStore::emptyServerDatabaseIsRefused() {
                        QStringLiteral("SELECT 1 FROM pg_class WHERE relname = 'IDE'")).isValid());
 }
 
-// Without sslmode the connection must be encrypted: the test server offers no TLS, so the
-// program does not talk to it unencrypted; named "disable", it does.
-void TestServerStore::plainConnectionIsRefusedByDefault() {
-    if (!hovtest::onServer())
-        QSKIP("needs the test server");
-    hovtest::TestAppFolder app;
+// database.conf's TLS settings against a server that speaks TLS (certificate for the name
+// localhost from its own authority) and one that does not, through the program's own
+// opening: what connects is encrypted as asked (the server's own view of the session);
+// what does not is refused before anything is sent, in Persian, naming the server, a
+// failure and never "not there".
+void TestServerStore::tlsSettingsAreEnforced_data() {
+    QTest::addColumn<bool>("tlsServer");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("settings"); // {ca}: the server's authority, {other}: another
+    QTest::addColumn<QString>("outcome");  // "encrypted", "plain", or words of the refusal
+    QTest::newRow("own authority, its name") << true << "localhost" << "sslrootcert={ca}\n" << "encrypted";
+    QTest::newRow("another authority") << true << "localhost" << "sslrootcert={other}\n" << "مرجع گواهي";
+    QTest::newRow("own authority, an address the certificate lacks")
+        << true << "127.0.0.1" << "sslrootcert={ca}\n" << "نام ديگري";
+    QTest::newRow("verify-ca named: the address is enough")
+        << true << "127.0.0.1" << "sslrootcert={ca}\nsslmode=verify-ca\n" << "encrypted";
+    QTest::newRow("authority file not there")
+        << true << "localhost" << "sslrootcert={ca}.missing\n" << "خوانده نشد";
+    QTest::newRow("no mode, no authority") << true << "127.0.0.1" << "" << "encrypted";
+    QTest::newRow("no mode, server without TLS") << false << "127.0.0.1" << "" << "ندارد";
+    QTest::newRow("disable named") << true << "127.0.0.1" << "sslmode=disable\n" << "plain";
+}
+
+void TestServerStore::tlsSettingsAreEnforced() {
+    QFETCH(bool, tlsServer);
+    QFETCH(QString, host);
+    QFETCH(QString, settings);
+    QFETCH(QString, outcome);
+    const hovtest::TestServer server = tlsServer ? hovtest::tlsTestServer() : hovtest::testServer();
+    if (!server.isValid() || !hovtest::tlsTestServer().isValid())
+        QSKIP("needs the test servers, with and without TLS");
+    hovtest::TestAppFolder app(server);
     QVERIFY(app.isValid());
-    const hovtest::TestServer server = hovtest::testServer();
-    const QString conf = QStringLiteral("host=%1\nport=%2\ndatabase=%3\nuser=hovtest\n")
-                             .arg(server.host)
-                             .arg(server.port)
-                             .arg(app.serverDatabase());
-    QVERIFY(writeConf(app.path(), conf));
-    {
-        SubjectDb db(app.folder());
-        QVERIFY(!db.isOpen());
-        const StoreFailure opening = openingFailure(db);
-        QVERIFY2(opening.detail.contains(QStringLiteral("SSL")), qPrintable(opening.detail));
+    const QString tls = hovtest::tlsTestServer().folder + QStringLiteral("/tls/");
+    settings.replace(QStringLiteral("{ca}"), tls + QStringLiteral("ca.pem"))
+        .replace(QStringLiteral("{other}"), tls + QStringLiteral("other-ca.pem"));
+    QVERIFY(writeConf(app.path(), QStringLiteral("host=%1\nport=%2\ndatabase=%3\nuser=hovtest\n")
+                                      .arg(host)
+                                      .arg(server.port)
+                                      .arg(app.serverDatabase()) +
+                                      settings));
+    const QString name = app.subjectStoreName();
+
+    if (outcome == QLatin1String("encrypted") || outcome == QLatin1String("plain")) {
+        DatabaseFile store(subjectStoreAddress(app.folder()), schema::subjectFile());
+        QVERIFY2(store.begin(), qPrintable(describe(store.failure()) + store.failure().detail));
+        QSqlQuery q(store.database());
+        QVERIFY(q.exec(QStringLiteral("SELECT ssl, COALESCE(version, '') FROM pg_stat_ssl WHERE pid = pg_backend_pid()")));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toBool(), outcome == QLatin1String("encrypted"));
+        if (q.value(0).toBool())
+            QVERIFY2(q.value(1).toString().startsWith(QLatin1String("TLS")), qPrintable(q.value(1).toString()));
+        return;
     }
-    QVERIFY(writeConf(app.path(), conf + QStringLiteral("sslmode=disable\n")));
     SubjectDb db(app.folder());
-    QVERIFY2(db.isOpen(), qPrintable(describe(openingFailure(db))));
+    QVERIFY(!db.isOpen());
+    const StoreFailure refused = openingFailure(db);
+    QCOMPARE(refused.kind, StoreFailure::Kind::Untrusted);
+    const QString said = describe(refused);
+    QVERIFY2(said.contains(isolated(name)) && said.contains(outcome) && said.contains(QStringLiteral("ارتباط امن")),
+             qPrintable(said));
+    QVERIFY2(!said.contains(QLatin1String("SSL")) && !said.contains(QLatin1String("certificate")), qPrintable(said));
+    QVERIFY(!refused.detail.isEmpty());
+    // Each call after says so again; none takes the refusal for "no such subject".
+    QCOMPARE(db.codeExists(QStringLiteral("1")).status(), Lookup::Failed);
+    QCOMPARE(db.registerSubject(hovtest::sampleSubject(QStringLiteral("1"))).failure().kind,
+             StoreFailure::Kind::Untrusted);
+    QCOMPARE(app.value(QStringLiteral("HOVDB.mdb"), QStringLiteral("SELECT COUNT(*) FROM \"IDE\"")).toInt(), 0);
 }
 
 // assets/server-schema.sql creates exactly the tables of the subject file as the schema
@@ -311,6 +424,60 @@ void TestServerStore::serverScriptMakesTheFilesTables() {
                          .toInt(),
                      1);
     }
+}
+
+// A statement that fails inside a transaction on the server: the transaction ends there,
+// nothing after it in the same work runs (let alone outside any transaction), every
+// statement is freed on the server, and the connection serves the next call.
+void TestServerStore::failedStatementInTransactionLeavesNothing_data() {
+    QTest::addColumn<QString>("failing");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("code taken") << "INSERT INTO \"IDE\" (\"Code\") VALUES ('1')" << int(StoreFailure::Kind::Duplicate);
+    QTest::newRow("no such table") << "UPDATE \"Nothing\" SET \"Code\" = '1' WHERE \"Code\" = ?"
+                                   << int(StoreFailure::Kind::MissingTable);
+}
+
+void TestServerStore::failedStatementInTransactionLeavesNothing() {
+    QFETCH(QString, failing);
+    QFETCH(int, kind);
+    if (!hovtest::onServer())
+        QSKIP("needs the test server");
+    hovtest::TestAppFolder app;
+    QVERIFY(app.isValid());
+    DatabaseFile store(subjectStoreAddress(app.folder()), schema::subjectFile());
+    QVERIFY(store.begin());
+    const auto insert = [&](const char* code) {
+        QSqlQuery q(store.database());
+        return store.exec(q, QStringLiteral("INSERT INTO \"IDE\" (\"Code\") VALUES (?)"), {QLatin1String(code)});
+    };
+    QVERIFY(store.inTransaction([&] { return insert("1"); }));
+
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler before = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+        warnings << m;
+    });
+    QVERIFY(store.begin());
+    const bool committed = store.inTransaction([&] {
+        QSqlQuery q(store.database());
+        const bool failed = !store.exec(q, failing, failing.contains(QLatin1Char('?')) ? QVariantList{QStringLiteral("1")}
+                                                                                     : QVariantList{});
+        // Work that goes on regardless writes nothing.
+        return insert("2") && failed;
+    });
+    qInstallMessageHandler(before);
+    QVERIFY(!committed);
+    QCOMPARE(int(store.failure().kind), kind);
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+
+    QVERIFY(store.begin());
+    QSqlQuery q(store.database());
+    QVERIFY(q.exec(QStringLiteral("SELECT (SELECT COUNT(*) FROM pg_prepared_statements), "
+                                  "(SELECT COUNT(*) FROM \"IDE\" WHERE \"Code\" = '2')")));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 0);
+    QCOMPARE(q.value(1).toInt(), 0);
+    QVERIFY(store.inTransaction([&] { return insert("3"); }));
 }
 
 // Two workstations register the same codes at the same moment, each as the registration
@@ -467,6 +634,160 @@ void TestServerStore::backupAndRestoreInServerMode() {
     QCOMPARE(db.codeExists(QStringLiteral("E1")), Lookup::Found);
 
     QCOMPARE(hovtest::valueIn(app.path() + QStringLiteral("/HOVDB.mdb"), QStringLiteral("SELECT COUNT(*) FROM \"IDE\"")).toInt(), 0);
+}
+
+// A clinic's server as docs/server.md sets it up: the owner's tables (server-schema.sql),
+// the roles of server-roles.sql, logins with SCRAM passwords only over TLS, each password
+// in a pgpass file libpq reads (never in database.conf). A workstation's login does every
+// store operation of the program; restoring takes the restore role; a reading login reads
+// and each of its writes is refused in Persian, nothing reported as written.
+void TestServerStore::leastRightsServeEveryOperation() {
+    const hovtest::TestServer server = hovtest::tlsTestServer();
+    if (!server.isValid())
+        QSKIP("needs the TLS test server");
+    if (QStandardPaths::findExecutable(QStringLiteral("psql")).isEmpty())
+        QSKIP("needs psql (Debian's postgresql-client)");
+    hovtest::TestAppFolder app(server);
+    QVERIFY(app.isValid());
+    const QString store = QStringLiteral("HOVDB.mdb");
+    const QString database = app.serverDatabase();
+    for (const char* table : {"IDE", "Answer1", "Answer2", "Answer3", "QUS", "Theme"})
+        QVERIFY(app.exec(store, QStringLiteral("DROP TABLE \"%1\"").arg(QLatin1String(table))));
+    QVERIFY(app.exec(store, QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = "
+                                           "'hov_owner') THEN CREATE ROLE hov_owner LOGIN; END IF; END $$")));
+    QVERIFY(app.exec(store, QStringLiteral("ALTER DATABASE %1 OWNER TO hov_owner").arg(database)));
+    QVERIFY(runScript(server, database, QStringLiteral("hov_owner"), QStringLiteral("server-schema.sql")));
+    QVERIFY(runScript(server, database, QStringLiteral("hovtest"), QStringLiteral("server-roles.sql")));
+    // Run again (rights given to a later table, say), it changes nothing and fails nothing.
+    QVERIFY(runScript(server, database, QStringLiteral("hovtest"), QStringLiteral("server-roles.sql")));
+
+    const struct {
+        const char* login;
+        const char* role;
+    } logins[] = {{"hovtest_room2", "hov_workstation"}, {"hovtest_office", "hov_restore"},
+                  {"hovtest_reports", "hov_reader"}};
+    QFile passwords(app.path() + QStringLiteral("/pgpass"));
+    QVERIFY(passwords.open(QIODevice::WriteOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    for (const auto& l : logins) {
+        const QString login = QLatin1String(l.login);
+        const QString password = login + QStringLiteral("-Secret'1");
+        QVERIFY(app.exec(store, QStringLiteral("DROP ROLE IF EXISTS %1").arg(login)));
+        QVERIFY(app.exec(store, QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2' IN ROLE %3")
+                                    .arg(login, QString(password).replace(QStringLiteral("'"), QStringLiteral("''")),
+                                         QLatin1String(l.role))));
+        passwords.write(QStringLiteral("localhost:%1:%2:%3:%4\n").arg(server.port).arg(database, login, password).toUtf8());
+    }
+    passwords.close();
+    QCOMPARE(app.value(store, QStringLiteral("SELECT rolpassword LIKE 'SCRAM-SHA-256$%' FROM pg_authid "
+                                             "WHERE rolname = 'hovtest_room2'")).toBool(),
+             true);
+    qputenv("PGPASSFILE", passwords.fileName().toUtf8());
+    const auto forget = qScopeGuard([] { qunsetenv("PGPASSFILE"); });
+    const QString ca = server.folder + QStringLiteral("/tls/ca.pem");
+    const auto logIn = [&](const char* login, const QString& more = QString()) {
+        return writeConf(app.path(), QStringLiteral("host=localhost\nport=%1\ndatabase=%2\nuser=%3\nsslrootcert=%4\n")
+                                         .arg(server.port)
+                                         .arg(database, QLatin1String(login), ca) +
+                                         more);
+    };
+
+    // Without its password, or unencrypted, the login is not let in.
+    for (const bool plain : {true, false}) {
+        QVERIFY(logIn("hovtest_room2", plain ? QStringLiteral("sslmode=disable\n") : QString()));
+        qputenv("PGPASSFILE", plain ? passwords.fileName().toUtf8() : QByteArray("/nonexistent/pgpass"));
+        SubjectDb db(app.folder());
+        QCOMPARE(openingFailure(db).kind, StoreFailure::Kind::Missing);
+        QVERIFY(describe(openingFailure(db)).contains(QStringLiteral("راه نداد")));
+    }
+    qputenv("PGPASSFILE", passwords.fileName().toUtf8());
+    QVERIFY(logIn("hovtest_room2"));
+
+    // A workstation: registration, the test window's write points, scoring, the
+    // interpretation, the roster, the item-text editor, deletion, the backup.
+    const QString backup = app.path() + QStringLiteral("/Back/roles.mdbB");
+    QDir().mkpath(app.path() + QStringLiteral("/Back"));
+    {
+        SubjectDb db(app.folder());
+        QVERIFY2(db.isOpen(), qPrintable(describe(openingFailure(db)) + openingFailure(db).detail));
+        for (const char* code : {"1", "2"})
+            QVERIFY(hovtest::done(db.registerSubject(hovtest::sampleSubject(QLatin1String(code)))));
+        AnswerSheet sheet;
+        for (int item : {1, 160, 161, 320, 321, 480}) {
+            sheet.set(item, item % 2 ? QStringLiteral("1") : QStringLiteral("2"));
+            QVERIFY(hovtest::done(db.writeAnswerItems(QStringLiteral("1"), answerTableOf(item), {item}, sheet)));
+        }
+        QVERIFY(hovtest::done(db.writeAllAnswers(QStringLiteral("2"), sheet)));
+        QVERIFY(hovtest::done(db.ensureAnswerRows(QStringLiteral("1"))));
+        QVERIFY(hovtest::done(db.openSubject(QStringLiteral("1"))));
+        QCOMPARE(db.loadAnswers(QStringLiteral("1")).valueOr({}).at(480), QStringLiteral("2"));
+        std::array<int, kScaleCount> scores{};
+        scores.fill(7);
+        QVERIFY(hovtest::done(db.storeRawScores(QStringLiteral("1"), scores)));
+        QVERIFY(hovtest::done(db.updateSubject(QStringLiteral("1"), {{SubjectField::Age, QStringLiteral("30")}})));
+        QVERIFY(hovtest::done(db.storeInterpretation(QStringLiteral("1"), QStringLiteral("تفسير"))));
+        QCOMPARE(db.loadInterpretation(QStringLiteral("1")).valueOr(QString()), QStringLiteral("تفسير"));
+        QCOMPARE(db.allSubjectScores().valueOr({}).size(), 2);
+        QCOMPARE(db.rosterRows().valueOr({}).size(), 2);
+        QCOMPARE(db.rosterIdsWhere(SubjectDb::RosterColumn::Code, QStringLiteral("2")).valueOr({}).size(), 1);
+        QCOMPARE(db.rosterValues(SubjectDb::RosterColumn::Group).valueOr({}), QStringList{QStringLiteral("C")});
+        QVERIFY(hovtest::done(db.storeItemText(7, QStringLiteral("متن هفتم"))));
+        QVERIFY(hovtest::done(db.storeItemText(7, QStringLiteral("متن هفتم، دوباره"))));
+        QCOMPARE(db.readItemText(7).valueOr(QString()), QStringLiteral("متن هفتم، دوباره"));
+        QVERIFY(hovtest::done(db.deleteSubject(QStringLiteral("2"))));
+        QCOMPARE(db.codeExists(QStringLiteral("2")).status(), Lookup::NotFound);
+        const CopyResult made = backupDatabase(app.folder(), backup);
+        QVERIFY2(made.ok, qPrintable(made.error + made.detail));
+        QVERIFY(hovtest::done(db.registerSubject(hovtest::sampleSubject(QStringLiteral("3")))));
+
+        // Restoring replaces the item texts and the clinic's rows too: not a workstation's
+        // right. Refused as such, and the server as it was.
+        const RestoreResult refused = restoreDatabase(app.folder(), backup, QDateTime(QDate(2026, 1, 2), QTime(10, 0)));
+        QVERIFY(!refused.ok);
+        QVERIFY2(refused.error.contains(QStringLiteral("اجازه")) && refused.error.contains(isolated(db.path())),
+                 qPrintable(refused.error));
+        QCOMPARE(db.codeExists(QStringLiteral("3")).status(), Lookup::Found);
+    }
+    // The login that restores.
+    QVERIFY(logIn("hovtest_office"));
+    {
+        const RestoreResult restored = restoreDatabase(app.folder(), backup, QDateTime(QDate(2026, 1, 2), QTime(10, 1)));
+        QVERIFY2(restored.ok, qPrintable(restored.error + restored.detail));
+    }
+    QVERIFY(logIn("hovtest_room2"));
+    {
+        SubjectDb db(app.folder());
+        QCOMPARE(db.codeExists(QStringLiteral("3")).status(), Lookup::NotFound);
+        QCOMPARE(db.readItemText(7).valueOr(QString()), QStringLiteral("متن هفتم، دوباره"));
+        QVERIFY(hovtest::done(db.registerSubject(hovtest::sampleSubject(QStringLiteral("4")))));
+        QCOMPARE(db.lastRegisteredCode().valueOr(QString()), QStringLiteral("4"));
+    }
+
+    // A reading login: reads all, writes nothing, and hears why each write failed.
+    QVERIFY(logIn("hovtest_reports"));
+    SubjectDb reader(app.folder());
+    QVERIFY2(reader.isOpen(), qPrintable(describe(openingFailure(reader))));
+    QCOMPARE(reader.rosterRows().valueOr({}).size(), 2);
+    QCOMPARE(reader.loadAnswers(QStringLiteral("1")).valueOr({}).at(1), QStringLiteral("1"));
+    AnswerSheet sheet;
+    sheet.set(2, QStringLiteral("1"));
+    const Result<void> writes[] = {
+        reader.registerSubject(hovtest::sampleSubject(QStringLiteral("5"))),
+        reader.writeAnswerItems(QStringLiteral("1"), 0, {2}, sheet),
+        reader.storeItemText(8, QStringLiteral("متن")),
+        reader.storeInterpretation(QStringLiteral("1"), QStringLiteral("ديگر")),
+        reader.deleteSubject(QStringLiteral("1")),
+    };
+    for (const Result<void>& write : writes) {
+        QCOMPARE(write.status(), Lookup::Failed);
+        QCOMPARE(write.failure().kind, StoreFailure::Kind::ReadOnly);
+        QVERIFY(describe(write).contains(QStringLiteral("اجازه")));
+        QVERIFY(describe(write).contains(isolated(reader.path())));
+    }
+    QCOMPARE(app.value(store, QStringLiteral("SELECT COUNT(*) FROM \"IDE\"")).toInt(), 2);
+    QVERIFY(app.value(store, QStringLiteral("SELECT \"2\" FROM \"Answer1\" WHERE \"Code\" = '1'")).isNull());
+    QCOMPARE(app.value(store, QStringLiteral("SELECT COUNT(*) FROM \"QUS\" WHERE \"Code\" = '8'")).toInt(), 0);
+    QCOMPARE(app.value(store, QStringLiteral("SELECT \"Taf\" FROM \"IDE\" WHERE \"Code\" = '1'")).toString(),
+             QStringLiteral("تفسير"));
 }
 
 QTEST_GUILESS_MAIN(TestServerStore)

@@ -68,15 +68,15 @@ template <typename F> auto withDatabase(const QString& path, F f) {
 const QString kSubjectFile = QStringLiteral("HOVDB.mdb");
 const QString kTemplateDatabase = QStringLiteral("hov_template");
 
-// A connection of its own to one database of the test server, for fixtures.
-template <typename F> auto withServer(const QString& database, F f) {
-    const TestServer server = testServer();
+// A connection of its own to one database of a test server (the one at `port` of
+// 127.0.0.1), for fixtures.
+template <typename F> auto withServer(int port, const QString& database, F f) {
     const QString name = QStringLiteral("hovtest-%1").arg(fixtureConnections.fetchAndAddRelaxed(1));
     decltype(f(std::declval<QSqlDatabase&>())) result{};
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        db.setHostName(server.host);
-        db.setPort(server.port);
+        db.setHostName(QStringLiteral("127.0.0.1"));
+        db.setPort(port);
         db.setUserName(QStringLiteral("hovtest"));
         db.setDatabaseName(database);
         db.setConnectOptions(QStringLiteral("sslmode=disable;connect_timeout=10"));
@@ -129,8 +129,8 @@ bool copyRows(const QString& file, QSqlDatabase& to, const QString& table) {
 
 // The database every test database is made from: the schema and the template's rows.
 // Made once per server, by whichever test comes first.
-bool ensureTemplate() {
-    return withServer(QStringLiteral("postgres"), [](QSqlDatabase& admin) {
+bool ensureTemplate(int port) {
+    return withServer(port, QStringLiteral("postgres"), [port](QSqlDatabase& admin) {
         if (!run(admin, QStringLiteral("SELECT pg_advisory_lock(480480)")))
             return false;
         QSqlQuery exists(admin);
@@ -140,7 +140,7 @@ bool ensureTemplate() {
             const QString building = kTemplateDatabase + QStringLiteral("_building");
             ok = run(admin, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(building)) &&
                  run(admin, QStringLiteral("CREATE DATABASE %1").arg(building));
-            ok = ok && withServer(building, [](QSqlDatabase& db) {
+            ok = ok && withServer(port, building, [](QSqlDatabase& db) {
                      QFile schema(QStringLiteral(HOV_SOURCE_ROOT "/assets/server-schema.sql"));
                      const QString file = QStringLiteral(HOV_APP_TEMPLATE_DIR "/HOVDB.mdb");
                      return schema.open(QIODevice::ReadOnly) &&
@@ -162,18 +162,31 @@ bool onServer() {
     return !qEnvironmentVariableIsEmpty("HOV_TEST_SERVER");
 }
 
-TestServer testServer() {
+namespace {
+
+TestServer serverOf(const char* variable) {
     TestServer server;
-    server.stateFile = qEnvironmentVariable("HOV_TEST_SERVER");
+    server.stateFile = qEnvironmentVariable(variable);
     QFile state(server.stateFile);
-    if (state.open(QIODevice::ReadOnly)) {
+    if (!server.stateFile.isEmpty() && state.open(QIODevice::ReadOnly)) {
         const QStringList words = QString::fromUtf8(state.readAll()).simplified().split(QLatin1Char(' '));
         if (words.size() == 2) {
             server.host = QStringLiteral("127.0.0.1");
+            server.folder = words[0];
             server.port = words[1].toInt();
         }
     }
     return server;
+}
+
+} // namespace
+
+TestServer testServer() {
+    return serverOf("HOV_TEST_SERVER");
+}
+
+TestServer tlsTestServer() {
+    return serverOf("HOV_TEST_TLS_SERVER");
 }
 
 bool controlTestServer(const QString& command) {
@@ -187,26 +200,28 @@ bool controlTestServer(const QString& command) {
 TestAppFolder::~TestAppFolder() {
     if (serverDatabase_.isEmpty())
         return;
-    withServer(QStringLiteral("postgres"), [&](QSqlDatabase& admin) {
+    withServer(serverPort_, QStringLiteral("postgres"), [&](QSqlDatabase& admin) {
         return run(admin, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(serverDatabase_));
     });
 }
 
-TestAppFolder::TestAppFolder() {
+TestAppFolder::TestAppFolder() : TestAppFolder(onServer() ? testServer() : TestServer()) {}
+
+TestAppFolder::TestAppFolder(const TestServer& server) {
     if (!dir_.isValid())
         return;
     const QString source = QStringLiteral(HOV_APP_TEMPLATE_DIR);
     ok_ = true;
-    if (onServer()) {
+    if (!server.stateFile.isEmpty()) {
+        serverPort_ = server.port;
         static QAtomicInteger<int> databases;
         serverDatabase_ = QStringLiteral("hov_%1_%2_%3")
                               .arg(QCoreApplication::applicationPid())
                               .arg(databases.fetchAndAddRelaxed(1))
                               .arg(QRandomGenerator::global()->bounded(1000000));
-        const TestServer server = testServer();
         QFile conf(dir_.path() + QStringLiteral("/database.conf"));
-        ok_ = ensureTemplate() &&
-              withServer(QStringLiteral("postgres"), [&](QSqlDatabase& admin) {
+        ok_ = server.isValid() && ensureTemplate(serverPort_) &&
+              withServer(serverPort_, QStringLiteral("postgres"), [&](QSqlDatabase& admin) {
                   return run(admin, QStringLiteral("CREATE DATABASE %1 TEMPLATE %2")
                                         .arg(serverDatabase_, kTemplateDatabase));
               }) &&
@@ -229,7 +244,7 @@ TestAppFolder::TestAppFolder() {
 
 bool TestAppFolder::exec(const QString& fileName, const QString& sql) {
     if (!serverDatabase_.isEmpty() && fileName == kSubjectFile)
-        return withServer(serverDatabase_, [&](QSqlDatabase& db) { return run(db, sql); });
+        return withServer(serverPort_, serverDatabase_, [&](QSqlDatabase& db) { return run(db, sql); });
     return withDatabase(dir_.path() + QLatin1Char('/') + fileName, [&](QSqlDatabase& db) {
         QSqlQuery q(db);
         const bool ok = q.exec(sql);
@@ -259,7 +274,7 @@ QVariant firstValue(QSqlDatabase& db, const QString& sql, const QVariantList& bi
 
 QVariant TestAppFolder::value(const QString& fileName, const QString& sql, const QVariantList& binds) {
     if (!serverDatabase_.isEmpty() && fileName == kSubjectFile)
-        return withServer(serverDatabase_, [&](QSqlDatabase& db) { return firstValue(db, sql, binds); });
+        return withServer(serverPort_, serverDatabase_, [&](QSqlDatabase& db) { return firstValue(db, sql, binds); });
     return withDatabase(dir_.path() + QLatin1Char('/') + fileName,
                         [&](QSqlDatabase& db) { return firstValue(db, sql, binds); });
 }

@@ -26,9 +26,13 @@ bool done(const R& result) {
 // CTest's fixture), the subject tables live on that server instead: a database of its own
 // for each folder, made from one with the schema and the template's rows, named in the
 // folder's database.conf and dropped at the end. Fixture SQL on "HOVDB.mdb" goes there.
+struct TestServer;
 class TestAppFolder {
 public:
     TestAppFolder();
+    // The folder's subject tables on the given server (the TLS one, say); its
+    // database.conf names it unencrypted, for the test to rewrite.
+    explicit TestAppFolder(const TestServer& server);
     ~TestAppFolder();
     TestAppFolder(const TestAppFolder&) = delete;
     TestAppFolder& operator=(const TestAppFolder&) = delete;
@@ -58,6 +62,7 @@ private:
     QTemporaryDir dir_;
     bool ok_ = false;
     QString serverDatabase_;
+    int serverPort_ = 0;
 };
 
 // True when the tests run against a server (HOV_TEST_SERVER set).
@@ -69,8 +74,13 @@ struct TestServer {
     QString host;
     int port = 0;
     QString stateFile;
+    QString folder; // the cluster's folder; a TLS server's certificates in its tls/
+    bool isValid() const { return port > 0; }
 };
 TestServer testServer();
+// The second test server, speaking TLS (pgserver.sh start ... tls; HOV_TEST_TLS_SERVER
+// names its state file); not valid when the tests run without it.
+TestServer tlsTestServer();
 // Runs pgserver.sh halt|resume on the test server; false when it failed.
 bool controlTestServer(const QString& command);
 
