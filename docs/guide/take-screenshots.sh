@@ -31,7 +31,9 @@ trap cleanup EXIT
 
 Xvfb "$DISPLAY" -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 & pids+=($!)
 sleep 2
-openbox >/dev/null 2>&1 & pids+=($!)
+# The window manager is started again should it end (on a shared machine another's clean-up
+# may end it by name): without it no window is active and the road stops.
+(while true; do openbox >/dev/null 2>&1; sleep 0.5; done) & pids+=($!)
 sleep 1
 
 if [ "$program" = installed ]; then
@@ -65,7 +67,12 @@ waitfor() {
 click() { xdotool mousemove --window "$(win)" "$1" "$2"; sleep 0.3; xdotool click 1; sleep 0.8; }
 typ() { xdotool type --delay 60 "$1"; sleep 0.3; }
 pick() { click "$1" "$2"; xdotool key Down Return; sleep 0.5; }
-shot() { sleep 1; import -window "$(win)" -frame "$out/$1.png"; echo "picture $1"; }
+shot() {
+  sleep 1
+  local w
+  w=$(win) || { echo "no active window for the picture $1" >&2; exit 1; }
+  import -window "$w" -frame "$out/$1.png"; echo "picture $1"
+}
 
 # Waits (up to 30 s) for the program to end by its own exit.
 waitexit() {
