@@ -73,12 +73,14 @@ int main(int argc, char** argv) {
         baseKb << base.residentKb;
         labelKb << label.residentKb;
     }
-    const QString name = QStringLiteral("startup to main window");
+    // Where both programs drew: the start-up is measured offscreen and on an X server.
+    const QString platform = environment.value(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("default"));
+    const QString name = QStringLiteral("startup to main window (%1)").arg(platform);
     hovbench::report(name, median(hovTimes), QStringLiteral("minimal Qt window"), median(baseTimes), 1.3);
     // The floor for any program that draws Persian text: one caption starts the font system.
     const bool timeOk = hovbench::report(name, median(hovTimes), QStringLiteral("minimal Qt window with one caption"),
                                          median(labelTimes), 1.3);
-    const QString memory = QStringLiteral("resident memory with the main window");
+    const QString memory = QStringLiteral("resident memory with the main window (%1)").arg(platform);
     hovbench::report(memory, median(hovKb), QStringLiteral("minimal Qt window"), median(baseKb), 1.3,
                      QStringLiteral("kB"));
     const bool memoryOk = hovbench::report(memory, median(hovKb), QStringLiteral("minimal Qt window with one caption"),
