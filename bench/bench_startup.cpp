@@ -5,7 +5,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <algorithm>
 
 namespace {
@@ -15,10 +18,11 @@ struct Run {
     double residentKb = 0;
 };
 
-Run runOnce(const QString& program, const QStringList& arguments) {
+Run runOnce(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment) {
     QElapsedTimer timer;
     timer.start();
     QProcess p;
+    p.setProcessEnvironment(environment);
     p.start(program, arguments);
     if (!p.waitForFinished(30000) || p.exitCode() != 0)
         qFatal("%s did not start cleanly: %s", qPrintable(program), p.readAllStandardError().constData());
@@ -43,17 +47,25 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QString dir = QCoreApplication::applicationDirPath();
     const QString folder = hovbench::copyAppFolder();
+    // The program keeps its one-copy lock in the user's runtime folder, which a desktop
+    // session has in memory (/run/user/<uid>), and making a lock syncs its file. Each run gets
+    // a runtime folder of its own in memory, as a session's: the disk's flush, which no
+    // desktop start pays, is not measured, and runs side by side do not meet.
+    QTemporaryDir runtime(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/hov-bench-XXXXXX")
+                                                                    : QString());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
     const QString probe = dir + QStringLiteral("/startup_probe");
     const QString minimal = dir + QStringLiteral("/minimal_window");
     const QString rss = QStringLiteral("rss");
     // Interleaved, so all see the same machine.
     QList<double> hovTimes, baseTimes, labelTimes, hovKb, baseKb, labelKb;
-    runOnce(probe, {folder, rss});
-    runOnce(minimal, {QStringLiteral("plain"), rss});
-    for (int i = 0; i < 15; ++i) {
-        const Run hov = runOnce(probe, {folder, rss});
-        const Run base = runOnce(minimal, {QStringLiteral("plain"), rss});
-        const Run label = runOnce(minimal, {QStringLiteral("label"), rss});
+    runOnce(probe, {folder, rss}, environment);
+    runOnce(minimal, {QStringLiteral("plain"), rss}, environment);
+    for (int i = 0; i < 25; ++i) {
+        const Run hov = runOnce(probe, {folder, rss}, environment);
+        const Run base = runOnce(minimal, {QStringLiteral("plain"), rss}, environment);
+        const Run label = runOnce(minimal, {QStringLiteral("label"), rss}, environment);
         hovTimes << hov.ms;
         baseTimes << base.ms;
         labelTimes << label.ms;
@@ -61,12 +73,14 @@ int main(int argc, char** argv) {
         baseKb << base.residentKb;
         labelKb << label.residentKb;
     }
-    const QString name = QStringLiteral("startup to main window");
+    // Where both programs drew: the start-up is measured offscreen and on an X server.
+    const QString platform = environment.value(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("default"));
+    const QString name = QStringLiteral("startup to main window (%1)").arg(platform);
     hovbench::report(name, median(hovTimes), QStringLiteral("minimal Qt window"), median(baseTimes), 1.3);
     // The floor for any program that draws Persian text: one caption starts the font system.
     const bool timeOk = hovbench::report(name, median(hovTimes), QStringLiteral("minimal Qt window with one caption"),
                                          median(labelTimes), 1.3);
-    const QString memory = QStringLiteral("resident memory with the main window");
+    const QString memory = QStringLiteral("resident memory with the main window (%1)").arg(platform);
     hovbench::report(memory, median(hovKb), QStringLiteral("minimal Qt window"), median(baseKb), 1.3,
                      QStringLiteral("kB"));
     const bool memoryOk = hovbench::report(memory, median(hovKb), QStringLiteral("minimal Qt window with one caption"),

@@ -4,6 +4,7 @@
 #include "benchsupport.h"
 #include "data/appfolder.h"
 #include "ui/kit/geometryfit.h"
+#include "ui/main/singleinstance.h"
 #include "ui/main/startup.h"
 
 #include <QApplication>
@@ -52,8 +53,8 @@ int main(int argc, char** argv) {
     QuitOnShow quit(QStringLiteral("Frm1Window"));
     app.installEventFilter(&quit);
     // The main window's native window carries the widget's name with "Window" added.
-    // The lock lives in the run's own copy of the folder, so runs side by side do not meet.
+    // The lock where the program keeps it: the user's runtime folder.
     const QString folder = QString::fromLocal8Bit(argv[1]);
-    lockPath = folder + QStringLiteral("/startup.lock");
+    lockPath = hov::SingleInstance::defaultLockPath();
     return hov::runProgram(hov::AppFolder(folder), lockPath);
 }

@@ -196,7 +196,7 @@ void TestFrmbackup::windowAsDesigned() {
     QCOMPARE(w->Text3->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     const QString help = w->Text3->toPlainText();
     for (const char* point :
-         {"BACKUP", "REASTOR", "Back", "نسخه پشتيبان تهيه گرديد", "درايو سيستم", "پيش از بازيابي"})
+         {"BACKUP", "REASTOR", "Documents", "نسخه پشتيبان تهيه گرديد", "درايو سيستم", "پيش از بازيابي"})
         QVERIFY2(help.contains(QString::fromUtf8(point)), point);
     QCOMPARE(w->Command2->text(), QStringLiteral("خروج"));
     QTest::mouseClick(w->Command2, Qt::LeftButton);
